@@ -1,0 +1,106 @@
+#include "support/VirtualEx5Process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(5);
+
+template <typename Done>
+bool Poll(Done&& done) {
+    const auto limit = std::chrono::steady_clock::now() + kPatience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+VirtualEx5Process::VirtualEx5Process(const std::vector<std::string>& options) {
+    char dir[] = "/tmp/sonavist-ex5-XXXXXX";
+    m_Dir = mkdtemp(dir);
+    std::filesystem::create_directory(m_Dir + "/save");
+    m_Client = "sonavist-test-" + std::to_string(getpid());
+
+    std::vector<std::string> args = {SONAVIST_VIRTUAL_EX5, "--name", m_Client, "--save-dir",
+                                     m_Dir + "/save"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (m_Dir + "/out.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (posix_spawn(&m_Pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        m_Pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+VirtualEx5Process::~VirtualEx5Process() {
+    Stop(SIGTERM);
+    std::error_code ignored;
+    std::filesystem::remove_all(m_Dir, ignored);
+}
+
+bool VirtualEx5Process::WaitReady() {
+    return m_Pid > 0 && Poll([this] { return Output().find("ready") != std::string::npos; });
+}
+
+std::string VirtualEx5Process::Output() const {
+    std::ifstream file(m_Dir + "/out.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::vector<uint8_t>> VirtualEx5Process::WaitSaved(std::size_t count) {
+    // It saves a message before it prints its line, after the ready line.
+    Poll([&] {
+        const std::string output = Output();
+        return static_cast<std::size_t>(std::count(output.begin(), output.end(), '\n')) > count;
+    });
+    std::vector<std::vector<uint8_t>> saved;
+    for (std::size_t i = 1; i <= count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/%03zu.syx", i);
+        saved.push_back(ReadFile(m_Dir + "/save" + name));
+    }
+    return saved;
+}
+
+int VirtualEx5Process::Stop(int signal) {
+    if (m_Pid <= 0) {
+        return -1;
+    }
+    kill(m_Pid, signal);
+    int status = 0;
+    waitpid(m_Pid, &status, 0);
+    m_Pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
