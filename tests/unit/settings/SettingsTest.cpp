@@ -1,4 +1,4 @@
-#include "platform/DialogSettings.h"
+#include "platform/Settings.h"
 
 #include <sys/stat.h>
 
@@ -17,15 +17,16 @@ const std::string kOtherSection = "\n[HKEY_LOCAL_MACHINE\\Software\\Other]\n";
 
 // The settings key holding only "Path", after any sections kept from before.
 std::string FirstRunFile(const std::string& kept) {
-    return "REGEDIT4\n" + kept + kSettingsHeader + "\"Path\"=\"" + DefaultFolder() + "\"\n";
+    return "REGEDIT4\n" + kept + kSettingsHeader + "\"Path\"=\"" + Settings::DefaultFolder() +
+           "\"\n";
 }
 
 // What a run reads from a key that holds no values.
-DialogSettings ReadDefaults() {
-    return {DefaultFolder(), 1, 1, 25, 500, 1, 0};
+Settings ReadDefaults() {
+    return {Settings::DefaultFolder(), 1, 1, 25, 500, 1, 0};
 }
 
-class DialogSettingsTest : public ConfigFolderTest {};
+class SettingsTest : public ConfigFolderTest {};
 
 struct FirstRunCase {
     const char* name;
@@ -43,9 +44,9 @@ TEST_P(FirstRunTest, LeavesTheRecordAndStoresOnlyThePath) {
     if (GetParam().file) {
         WriteMachineFile(*GetParam().file);
     }
-    DialogSettings settings;
-    LoadSettings(settings);
-    EXPECT_EQ(settings, DialogSettings{});
+    Settings settings;
+    Settings::Load(settings);
+    EXPECT_EQ(settings, Settings{});
     EXPECT_EQ(ReadFile("HKEY_LOCAL_MACHINE"), FirstRunFile(GetParam().kept));
 }
 
@@ -61,26 +62,29 @@ INSTANTIATE_TEST_SUITE_P(
                      kOtherSection}),
     [](const auto& info) { return info.param.name; });
 
-// Opening a pipe for reading would wait for a writer that never comes.
-TEST_F(DialogSettingsTest, NamedPipeReadsAsAbsentWithoutWaiting) {
+// Opening a pipe would wait for a writer, or a reader, that never comes. The pipe is the user's
+// and stays.
+TEST_F(SettingsTest, NamedPipeReadsAsAbsentWithoutWaiting) {
     std::filesystem::create_directories(FileOf("").parent_path());
     ASSERT_EQ(mkfifo(FileOf("HKEY_LOCAL_MACHINE").c_str(), 0600), 0);
-    DialogSettings settings;
-    LoadSettings(settings);
-    EXPECT_EQ(settings, DialogSettings{});
-    EXPECT_EQ(ReadFile("HKEY_LOCAL_MACHINE"), FirstRunFile(""));
+    Settings settings;
+    Settings::Load(settings);
+    EXPECT_EQ(settings, Settings{});
+    Settings::Save(Settings::Defaults());
+    EXPECT_EQ(std::filesystem::status(FileOf("HKEY_LOCAL_MACHINE")).type(),
+              std::filesystem::file_type::fifo);
 }
 
-TEST_F(DialogSettingsTest, SecondRunReadsWhatTheFirstSaved) {
-    DialogSettings first;
-    LoadSettings(first);
+TEST_F(SettingsTest, SecondRunReadsWhatTheFirstSaved) {
+    Settings first;
+    Settings::Load(first);
     first.m_CurrentFolder = "/music/banks/";
     first.m_MidiOut = 0;
     first.m_SysexDelay = 25;
     first.m_MidiDelay = 500;
     first.m_DeviceNo = 3;
     first.m_KeepOnTop = 1;
-    SaveSettings(first);
+    Settings::Save(first);
 
     EXPECT_EQ(ReadFile("HKEY_LOCAL_MACHINE"), kSection +
                                                   "\"delay\"=hex:19,00,00,00\n"
@@ -90,15 +94,15 @@ TEST_F(DialogSettingsTest, SecondRunReadsWhatTheFirstSaved) {
                                                   "\"midiin\"=hex:ff,ff,ff,ff\n"
                                                   "\"midiout\"=hex:00,00,00,00\n"
                                                   "\"Path\"=\"/music/banks/\"\n");
-    DialogSettings second;
-    LoadSettings(second);
+    Settings second;
+    Settings::Load(second);
     EXPECT_EQ(second, first);
 }
 
 struct LoadCase {
     const char* name;
     std::string values;
-    void (*adjust)(DialogSettings&);  // the change from ReadDefaults()
+    void (*adjust)(Settings&);  // the change from ReadDefaults()
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) {
@@ -109,10 +113,10 @@ class LoadSettingsTest : public ConfigFolderTest, public ::testing::WithParamInt
 
 TEST_P(LoadSettingsTest, ReadsEachValueOrItsDefault) {
     WriteMachineFile(kSection + GetParam().values);
-    DialogSettings expected = ReadDefaults();
+    Settings expected = ReadDefaults();
     GetParam().adjust(expected);
-    DialogSettings settings;
-    LoadSettings(settings);
+    Settings settings;
+    Settings::Load(settings);
     EXPECT_EQ(settings, expected);
 }
 
@@ -121,47 +125,47 @@ const std::string kPath254 = "/" + std::string(252, 'a') + "/";
 INSTANTIATE_TEST_SUITE_P(
     Values, LoadSettingsTest,
     ::testing::Values(
-        LoadCase{"EmptyKey", "", [](DialogSettings&) {}},
+        LoadCase{"EmptyKey", "", [](Settings&) {}},
         LoadCase{"EmptyPathStaysEmpty", "\"Path\"=\"\"\n",
-                 [](DialogSettings& s) { s.m_CurrentFolder = ""; }},
+                 [](Settings& s) { s.m_CurrentFolder = ""; }},
         LoadCase{"ExpandablePathVerbatim", "\"Path\"=hex(2):25,48,4f,4d,45,25,2f,00\n",
-                 [](DialogSettings& s) { s.m_CurrentFolder = "%HOME%/"; }},
-        LoadCase{"BinaryPathIsDefault", "\"Path\"=hex:2f,00\n", [](DialogSettings&) {}},
+                 [](Settings& s) { s.m_CurrentFolder = "%HOME%/"; }},
+        LoadCase{"BinaryPathIsDefault", "\"Path\"=hex:2f,00\n", [](Settings&) {}},
         LoadCase{"Path254", "\"Path\"=\"" + kPath254 + "\"\n",
-                 [](DialogSettings& s) { s.m_CurrentFolder = kPath254; }},
-        LoadCase{"Path255IsDefault", "\"Path\"=\"" + kPath254 + "b\"\n", [](DialogSettings&) {}},
+                 [](Settings& s) { s.m_CurrentFolder = kPath254; }},
+        LoadCase{"Path255IsDefault", "\"Path\"=\"" + kPath254 + "b\"\n", [](Settings&) {}},
         LoadCase{"DwordReadLikeBinary", "\"delay\"=dword:00000030\n",
-                 [](DialogSettings& s) { s.m_SysexDelay = 48; }},
-        LoadCase{"LongerNumberIsDefault", "\"delay\"=hex:30,00,00,00,00\n", [](DialogSettings&) {}},
-        LoadCase{"ShorterNumberIsDefault", "\"delay\"=hex:30,00\n", [](DialogSettings&) {}},
+                 [](Settings& s) { s.m_SysexDelay = 48; }},
+        LoadCase{"LongerNumberIsDefault", "\"delay\"=hex:30,00,00,00,00\n", [](Settings&) {}},
+        LoadCase{"ShorterNumberIsDefault", "\"delay\"=hex:30,00\n", [](Settings&) {}},
         LoadCase{"NoSelection", "\"midiin\"=hex:ff,ff,ff,ff\n\"midiout\"=hex:ff,ff,ff,ff\n",
-                 [](DialogSettings& s) { s.m_MidiIn = s.m_MidiOut = -1; }},
+                 [](Settings& s) { s.m_MidiIn = s.m_MidiOut = -1; }},
         LoadCase{"KeepOnTop", "\"keepontop\"=hex:01,00,00,00\n",
-                 [](DialogSettings& s) { s.m_KeepOnTop = 1; }},
+                 [](Settings& s) { s.m_KeepOnTop = 1; }},
         LoadCase{"TruncatedValue", "\"deviceno\"=hex:02,00,00,00\n\"Path\"=\"/ho",
-                 [](DialogSettings& s) { s.m_DeviceNo = 2; }},
+                 [](Settings& s) { s.m_DeviceNo = 2; }},
         LoadCase{"BadDataLeavesOnlyThatValueOut",
                  "\"delay\"=dword:zz\n\"mididelay\"=dword:00000100\n",
-                 [](DialogSettings& s) { s.m_MidiDelay = 256; }}),
+                 [](Settings& s) { s.m_MidiDelay = 256; }}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(DialogSettingsTest, UnwritableFolderIsSilentAndKeepsDefaults) {
+TEST_F(SettingsTest, UnwritableFolderIsSilentAndKeepsDefaults) {
     BlockConfigFolder();
-    DialogSettings settings;
-    LoadSettings(settings);
-    EXPECT_EQ(settings, DialogSettings{});
+    Settings settings;
+    Settings::Load(settings);
+    EXPECT_EQ(settings, Settings{});
     settings.m_DeviceNo = 5;
-    SaveSettings(settings);
-    DialogSettings again;
-    LoadSettings(again);
-    EXPECT_EQ(again, DialogSettings{});
+    Settings::Save(settings);
+    Settings again;
+    Settings::Load(again);
+    EXPECT_EQ(again, Settings{});
 }
 
-TEST_F(DialogSettingsTest, DefaultFolderIsHomeWithOneTrailingSeparator) {
+TEST_F(SettingsTest, DefaultFolderIsHomeWithOneTrailingSeparator) {
     for (auto [home, folder] : std::vector<std::pair<const char*, const char*>>{
              {"/home/user", "/home/user/"}, {"/home/user/", "/home/user/"}, {"/", "/"}}) {
         setenv("HOME", home, 1);
-        EXPECT_EQ(DefaultFolder(), folder) << home;
+        EXPECT_EQ(Settings::DefaultFolder(), folder) << home;
     }
 }
 
