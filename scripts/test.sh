@@ -7,13 +7,13 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-# build_and_test DIR CTEST_ARGS [CMAKE_ARGS...]
+# build_and_test DIR TARGET CTEST_ARGS [CMAKE_ARGS...]
 build_and_test() {
-    local dir=$1 ctest_args=$2
-    shift 2
+    local dir=$1 target=$2 ctest_args=$3
+    shift 3
     echo "== $dir"
     cmake -S . -B "$dir" -G Ninja -DSONAVIST_WERROR=ON "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs"
+    cmake --build "$dir" -j "$jobs" --target "$target"
     (cd "$dir" && ctest --output-on-failure -j "$jobs" $ctest_args)
 }
 
@@ -22,9 +22,9 @@ build_and_test() {
 sanitized=(-DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" -DSONAVIST_BENCH=OFF)
 
 scripts/check-format.sh
-build_and_test build ""
+build_and_test build all ""
 # The package is made from the plain build, which is already up to date.
 scripts/package-check.sh build
-build_and_test build-asan "" "${sanitized[@]}" -DSONAVIST_SANITIZE=address,undefined
-build_and_test build-tsan "-L threads" "${sanitized[@]}" -DSONAVIST_SANITIZE=thread -DSONAVIST_UI=OFF
+build_and_test build-asan all "" "${sanitized[@]}" -DSONAVIST_SANITIZE=address,undefined
+build_and_test build-tsan threads_tests "-L threads" "${sanitized[@]}" -DSONAVIST_SANITIZE=thread -DSONAVIST_UI=OFF
 scripts/fuzz.sh
