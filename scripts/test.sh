@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the format of the tree, then builds and runs every test: the plain build and its Debian
-# package, then the address and undefined-behaviour sanitizer build, then the thread sanitizer
-# build for the threaded tests, then a minute of fuzzing. The builds treat warnings as errors.
+# package, then the address and undefined-behaviour sanitizer build (clang, which also builds the
+# fuzzers, then fuzzes for a minute), then the thread sanitizer build for the threaded tests. The
+# builds treat warnings as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -25,6 +26,8 @@ scripts/check-format.sh
 build_and_test build all ""
 # The package is made from the plain build, which is already up to date.
 scripts/package-check.sh build
-build_and_test build-asan all "" "${sanitized[@]}" -DSONAVIST_SANITIZE=address,undefined
+# clang compiles the sanitized tests in two thirds of gcc's time, and the fuzzers need it anyway.
+build_and_test build-asan all "" "${sanitized[@]}" -DCMAKE_CXX_COMPILER=clang++ \
+    -DSONAVIST_SANITIZE=address,undefined -DSONAVIST_FUZZ=ON
+FUZZ_BUILD=build-asan scripts/fuzz.sh
 build_and_test build-tsan threads_tests "-L threads" "${sanitized[@]}" -DSONAVIST_SANITIZE=thread -DSONAVIST_UI=OFF
-scripts/fuzz.sh
