@@ -33,6 +33,7 @@
 #include "CPushButton.h"
 #include "CSignalEdit.h"
 #include "CSpinButtonCtrl.h"
+#include "FindVoiceDlg.h"
 #include "FolderNames.h"
 #include "SonavistArt.h"
 #include "VoiceExporter.h"
@@ -136,6 +137,10 @@ CSonavistDlg::CSonavistDlg(QWidget* parent) : QDialog(parent) {
     new BankDropFilter(this, [this](const QString& folder, const QString& file) {
         Guarded([this, folder, file] { OpenDropped(folder, file); });
     });
+    m_FindAction = new QAction(QStringLiteral("&Find..."), this);
+    m_FindAction->setShortcut(QKeySequence::Find);
+    connect(m_FindAction, &QAction::triggered, this, [this] { Guarded([this] { OnFind(); }); });
+    addAction(m_FindAction);
 }
 
 // A running job ends only after this thread has handled its completion, so that comes first.
@@ -589,20 +594,59 @@ void CSonavistDlg::FillFileList(const QByteArray& folder) {
     }
 }
 
-// Before the tree is filled the file list alone shows the folder, and the tree opens there.
 void CSonavistDlg::OpenDropped(const QString& folder, const QString& file) {
-    const QByteArray path = QFile::encodeName(folder);
-    m_FolderTree->OpenAt(path);
-    if (m_CurrentFolder != path) {
-        OnFolderSelected(path);
+    OpenBank(QFile::encodeName(folder), QFile::encodeName(file));
+}
+
+// Before the tree is filled the file list alone shows the folder, and the tree opens there.
+bool CSonavistDlg::OpenBank(const QByteArray& folder, const QByteArray& file) {
+    m_FolderTree->OpenAt(folder);
+    if (m_CurrentFolder != folder) {
+        OnFolderSelected(folder);
     }
-    const QByteArray name = QFile::encodeName(file);
     for (int row = 0; row < m_FileList->count(); ++row) {
-        if (m_FileList->item(row)->data(Qt::UserRole).toByteArray() == name) {
+        if (m_FileList->item(row)->data(Qt::UserRole).toByteArray() == file) {
             m_FileList->setCurrentRow(row);
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+void CSonavistDlg::OnFind() {
+    if (!m_FindDlg) {
+        const auto show = [this](const QByteArray& bank, int slot) {
+            bool shown = false;
+            Guarded([&] { shown = ShowVoice(bank, slot); });
+            return shown;
+        };
+        m_FindDlg =
+            new FindVoiceDlg(this, {show, [this] { Guarded([this] { OnDblclkVoiceList(); }); }});
+    }
+    m_FindDlg->Present(m_FolderTree->SelectedVolume());
+}
+
+// A voice the list leaves out as "Init Voice" was asked for by name: the inits are listed.
+bool CSonavistDlg::ShowVoice(const QByteArray& bank, int slot) {
+    const qsizetype name = bank.lastIndexOf(CFolderTree::kSeparator) + 1;
+    if (!OpenBank(bank.left(name), bank.mid(name)) || !m_BankLoaded) {
+        return false;
+    }
+    if (!m_ShowInits && VoiceBank::IsInitName(m_Bank.Name(slot))) {
+        m_ShowInitsCheck->setChecked(true);
+        m_ShowInits = true;
+        m_VoiceList->clear();
+        FillVoiceList();
+    }
+    for (int row = 0; row < m_VoiceList->count(); ++row) {
+        QListWidgetItem* item = m_VoiceList->item(row);
+        if (VoiceBank::VoiceIndexFromRow(item->text().toLatin1().toStdString()) == slot) {
+            m_VoiceList->setCurrentItem(item);
+            m_VoiceList->scrollToItem(item);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CSonavistDlg::OnAbout() {
@@ -624,6 +668,7 @@ void CSonavistDlg::contextMenuEvent(QContextMenuEvent* event) {
             row ? row->text() : QString());
         menu.addSeparator();
     }
+    menu.addAction(m_FindAction);
     menu.addAction(QStringLiteral("&About Sonavist..."), this, &CSonavistDlg::OnAbout);
     menu.exec(event->globalPos());
 }

@@ -15,7 +15,9 @@ class CPortCombo;
 class CPushButton;
 class CSignalEdit;
 class CSpinButtonCtrl;
+class FindVoiceDlg;
 class NetworkProvider;
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -157,9 +159,16 @@ private:
     template <typename Handler>
     void Guarded(Handler handler);
     void ShowError(const QString& line);
+    // The folder in the tree and the file list, the bank chosen; false when it is not listed.
+    bool OpenBank(const QByteArray& folder, const QByteArray& file);
+    // "Find Voice" over the tree's volume; a result chosen there is shown and sent from here.
+    void OnFind();
+    bool ShowVoice(const QByteArray& bank, int slot);
 
     QLineEdit* m_DeviceNoEdit = nullptr;
     QLineEdit* m_SysexDelayEdit = nullptr;
     QLineEdit* m_MidiDelayEdit = nullptr;
     QLabel* m_PathLine = nullptr;
+    QAction* m_FindAction = nullptr;
+    FindVoiceDlg* m_FindDlg = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "CFolderTree.h"
 #include "CPushButton.h"
 #include "ui/MessageBoxAnswer.h"
+#include "ui/Popups.h"
 #include "ui/VoiceDialog.h"
 #include "voice/StandardMidiFile.h"
 #include "voice/VoiceBank.h"
@@ -39,44 +40,6 @@ QByteArray Exported(const QString& bankPath, const std::vector<int>& voices,
     }
     const std::vector<uint8_t> bytes = dumps.FileBytes(format);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
-
-// Runs `step` on the next popup or modal window of type T once it shows, from the event loop.
-template <typename T>
-void WhenShown(std::function<void(T*)> step) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-        T* widget = qobject_cast<T*>(QApplication::activePopupWidget());
-        if (!widget) {
-            widget = qobject_cast<T*>(QApplication::activeModalWidget());
-        }
-        if (widget && widget->isVisible()) {
-            timer->deleteLater();
-            timer->stop();
-            step(widget);
-        }
-    });
-    timer->start(5);
-}
-
-void ClickAction(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return;
-        }
-    }
-    menu->close();
-    QFAIL(qPrintable("no menu entry " + text));
-}
-
-void TypeFileName(QFileDialog* dialog, const QString& path) {
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->clear();
-    QTest::keyClicks(edit, path);
-    // The dialog takes a name only once it has read its folder; until then Return does nothing.
-    QTRY_VERIFY_WITH_TIMEOUT((QTest::keyClick(edit, Qt::Key_Return), !dialog->isVisible()), 20000);
 }
 
 // Drops what the mime data holds at the middle of a widget of the window; true when the window
@@ -140,7 +103,7 @@ void ExportDropTest::RightClickAndPick(const QString& row, const QString& entry)
         list->scrollToItem(found.first());
         at = list->visualItemRect(found.first()).center();
     }
-    WhenShown<QMenu>([entry](QMenu* menu) { ClickAction(menu, entry); });
+    Popups::WhenShown<QMenu>([entry](QMenu* menu) { Popups::ClickAction(menu, entry); });
     // Through the window, as the platform delivers it: the press opens the context menu.
     QWindow* window = m_Window.m_Dialog->windowHandle();
     QTest::mouseClick(window, Qt::RightButton, {},
@@ -189,7 +152,8 @@ void ExportDropTest::exportWritesTheFileNamed() {
         voice = VoiceBank::VoiceIndexFromRow(row.toLatin1().toStdString());
     }
     const QString path = m_Window.Path(name);
-    WhenShown<QFileDialog>([path](QFileDialog* dialog) { TypeFileName(dialog, path); });
+    Popups::WhenShown<QFileDialog>(
+        [path](QFileDialog* dialog) { Popups::TypeFileName(dialog, path); });
     MessageBoxAnswer boxes;
     RightClickAndPick(row, entry);
     QTRY_VERIFY(QFile::exists(m_Window.Path(written)));
@@ -219,7 +183,8 @@ void ExportDropTest::exportRefusals() {
     m_Window.Choose("Demo1.s1v");
     const QString path = m_Window.Path(name);
     if (!name.isEmpty()) {
-        WhenShown<QFileDialog>([path](QFileDialog* dialog) { TypeFileName(dialog, path); });
+        Popups::WhenShown<QFileDialog>(
+            [path](QFileDialog* dialog) { Popups::TypeFileName(dialog, path); });
     }
     const QStringList before = QDir(m_Window.Path("")).entryList(QDir::Files);
     MessageBoxAnswer boxes;
