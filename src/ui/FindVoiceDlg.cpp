@@ -183,7 +183,10 @@ void FindVoiceDlg::Query() {
             m_Index = std::make_unique<VoiceIndex>();
         }
         m_Model->SetMatches(m_Index->Find(query), m_Folder);
-        m_Status->setText(QStringLiteral("%1 voices found.").arg(m_Model->rowCount()) + m_ScanNote);
+        const int found = m_Model->rowCount();
+        m_Status->setText((found == 1 ? QStringLiteral("1 voice found.")
+                                      : QStringLiteral("%1 voices found.").arg(found)) +
+                          m_ScanNote);
     } catch (const std::exception& error) {
         m_Index.reset();
         m_Model->SetMatches({}, m_Folder);
@@ -255,7 +258,9 @@ void FindVoiceDlg::keyPressEvent(QKeyEvent* event) {
 void FindVoiceDlg::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) {
         m_Scan->Cancel();
-        parentWidget()->activateWindow();
+        if (QWidget* main = parentWidget()) {
+            main->activateWindow();
+        }
     }
     QDialog::hideEvent(event);
 }

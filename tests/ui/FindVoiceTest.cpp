@@ -174,7 +174,9 @@ void FindVoiceTest::listFollowsTyping() {
         QVERIFY(user.Type(kText, text));
         const QStringList found = DemoFound(text, code, inits);
         QCOMPARE(user.Rows(kResults), found);
-        QCOMPARE(user.Text(kStatus), QStringLiteral("%1 voices found.").arg(found.size()));
+        QCOMPARE(user.Text(kStatus), found.size() == 1
+                                         ? QStringLiteral("1 voice found.")
+                                         : QStringLiteral("%1 voices found.").arg(found.size()));
         QVERIFY(user.PressIn(kFind, Qt::Key_Escape));
         QVERIFY(!user.Visible(kFind) && user.WindowOpen());
     });
