@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "Beeper.h"
-#include "CSonavistDlg.h"
 #include "library/IndexFile.h"
 #include "library/SqliteDatabase.h"
 #include "library/SqliteTransaction.h"
@@ -169,7 +168,7 @@ void FindVoiceTest::listFollowsTyping() {
             QVERIFY(user.Click(kFindInits));
         }
         if (!category.isEmpty()) {
-            QVERIFY(user.PickEntry(kCategory, category));
+            QVERIFY(user.ChooseEntry(kCategory, category));
         }
         QVERIFY(user.Type(kText, text));
         const QStringList found = DemoFound(text, code, inits);

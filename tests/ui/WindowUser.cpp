@@ -37,7 +37,7 @@ QPoint ClickPoint(QWidget* widget) {
 
 }  // namespace
 
-WindowUser::WindowUser()
+WindowUser::WindowUser(std::shared_ptr<MidiDriver> driver)
     : m_Dir(std::make_unique<QTemporaryDir>()),
       m_Instrument(std::make_shared<VirtualInstrument>()) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Dir->filePath("config")));
@@ -46,7 +46,8 @@ WindowUser::WindowUser()
     for (const char* name : {"Demo1.s1v", "Demo2.s1v"}) {
         QFile::copy(QStringLiteral(SONAVIST_DEMO_BANKS) + name, VolumePath(name));
     }
-    MidiSystem::Install(std::make_shared<VirtualInstrumentDriver>(m_Instrument));
+    MidiSystem::Install(driver ? std::move(driver)
+                               : std::make_shared<VirtualInstrumentDriver>(m_Instrument));
 }
 
 WindowUser::~WindowUser() {
@@ -87,7 +88,7 @@ int WindowUser::Run(const std::vector<std::function<void()>>& steps) {
     return result;
 }
 
-void WindowUser::SaveSettings(const QByteArray& folder, int onTop) {
+Settings WindowUser::Playing(const QByteArray& folder, int onTop) {
     Settings settings;
     settings.m_CurrentFolder = folder.toStdString();
     settings.m_MidiIn = 0;
@@ -97,11 +98,15 @@ void WindowUser::SaveSettings(const QByteArray& folder, int onTop) {
     // loaded machine may hand the bytes over late.
     settings.m_MidiDelay = 1000;
     settings.m_KeepOnTop = static_cast<uint32_t>(onTop);
-    Settings::Save(settings);
+    return settings;
+}
+
+QString WindowUser::SettingsPath() const {
+    return m_Dir->filePath("config/Sonavist/HKEY_LOCAL_MACHINE.reg");
 }
 
 QByteArray WindowUser::StoredSetting(const char* name) const {
-    QFile file(m_Dir->filePath("config/Sonavist/HKEY_LOCAL_MACHINE.reg"));
+    QFile file(SettingsPath());
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
@@ -120,6 +125,10 @@ QByteArray WindowUser::Volume() const {
 
 QString WindowUser::VolumePath(const QString& relative) const {
     return m_Dir->filePath("volume/" + relative);
+}
+
+QDialog* WindowUser::Dialog() const {
+    return m_Dialog;
 }
 
 QWidget* WindowUser::Control(int id) const {
@@ -224,22 +233,27 @@ bool WindowUser::OpenAndClosePortList(int id) {
     return QTest::qWaitFor([ports] { return !ports->view()->isVisible(); });
 }
 
-bool WindowUser::PickEntry(int id, const QString& text) {
+bool WindowUser::ChooseEntry(int id, const QString& text) {
     auto* list = Control<QComboBox>(id);
-    const int entry = list ? list->findText(text) : -1;
-    if (entry < 0 || !Click(id) ||
+    if (!list || !Click(id) ||
         !QTest::qWaitFor([list] { return list->view()->isVisible(); }, kPatience)) {
         return false;
     }
-    // A click would be taken for the end of the one that opened the list: the keys choose.
+    // A port list lists the devices afresh as it drops down.
+    const int row = list->findText(text);
     QAbstractItemView* view = list->view();
+    if (row < 0) {
+        QTest::keyClick(view, Qt::Key_Escape);
+        return false;
+    }
+    // The keys a user takes there: a click right after the list opened is not taken.
     QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < entry; ++i) {
+    for (int i = 0; i < row; ++i) {
         QTest::keyClick(view, Qt::Key_Down);
     }
     QTest::keyClick(view, Qt::Key_Return);
     return QTest::qWaitFor([list] { return !list->view()->isVisible(); }, kPatience) &&
-           list->currentIndex() == entry;
+           list->currentIndex() == row;
 }
 
 bool WindowUser::PickFromMenu(int id, const QString& entry) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDialog>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,6 +13,7 @@
 
 #include "midi/MidiDriver.h"
 #include "midi/virtual/VirtualInstrument.h"
+#include "platform/Settings.h"
 
 class CSonavistDlg;
 class QModelIndex;
@@ -23,14 +25,16 @@ class QWidget;
 // does, and a script acts inside that loop only through mouse and key events on controls found
 // by their control id, reading what a user sees. Around it: a scratch home with its own settings
 // (a volume "Volume" holding the demo banks), the in-process virtual instrument as the only MIDI
-// device, the job log in the current folder and a voice index of its own.
+// device (or the devices of another driver), the job log in the current folder and a voice index
+// of its own.
 class WindowUser {
 public:
     // Conditions are awaited this long at most: never reached on a working program, however
     // loaded the machine.
     static constexpr int kPatience = 60000;
 
-    WindowUser();
+    // With no driver, the in-process virtual instrument.
+    explicit WindowUser(std::shared_ptr<MidiDriver> driver = nullptr);
     ~WindowUser();
 
     // Runs the dialog until it ends, with the steps acting one after the other in its modal loop,
@@ -40,14 +44,19 @@ public:
     int Run(const std::vector<std::function<void()>>& steps);
     int Run(const std::function<void()>& script) { return Run(std::vector{script}); }
 
-    // The settings the next run starts from: both port lists on the instrument, short delays.
-    void SaveSettings(const QByteArray& folder, int onTop = 0);
+    // The settings the next run starts from: both port lists on the first device, short delays.
+    static Settings Playing(const QByteArray& folder, int onTop = 0);
+    void SaveSettings(const QByteArray& folder, int onTop = 0) {
+        Settings::Save(Playing(folder, onTop));
+    }
+    QString SettingsPath() const;
     // The value of one setting as the settings file holds it ("dword:00000001", "\"/x/\""),
     // empty when the file has no such value.
     QByteArray StoredSetting(const char* name) const;
 
     QByteArray Volume() const;  // the scratch volume, with a trailing separator
     QString VolumePath(const QString& relative) const;
+    // The in-process instrument, when no other driver was given.
     VirtualInstrument& Instrument() { return *m_Instrument; }
 
     // The control with the id in the running dialog, or none. Every action below is false when
@@ -76,8 +85,8 @@ public:
     [[nodiscard]] bool Step(int spinId, bool up);
     // Drops a port list down and closes it again with Return.
     [[nodiscard]] bool OpenAndClosePortList(int id);
-    // Drops a list down and clicks the entry with the text.
-    [[nodiscard]] bool PickEntry(int id, const QString& text);
+    // Drops a list down and chooses the entry with the keys.
+    [[nodiscard]] bool ChooseEntry(int id, const QString& text);
     // Right-clicks the middle of the control and picks the entry of the menu that opens.
     [[nodiscard]] bool PickFromMenu(int id, const QString& entry);
     // Clicks the button and names the folder in the folder dialog it opens, from the folder the
@@ -99,7 +108,8 @@ public:
     QList<QPair<int, int>> NotesFrom(size_t first) const;
     size_t Received() const;
 
-    CSonavistDlg* Dialog() const { return m_Dialog; }
+    // The window as a whole, as the user sees it.
+    QDialog* Dialog() const;
 
 private:
     // The row with the text, scrolled into sight; none unless exactly one row has it.
