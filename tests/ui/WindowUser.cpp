@@ -1,11 +1,12 @@
 #include "ui/WindowUser.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QMenu>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "midi/virtual/VirtualInstrumentDriver.h"
 #include "platform/Settings.h"
 #include "support/FakeFolderSources.h"
+#include "ui/Popups.h"
 
 namespace {
 
@@ -35,15 +37,17 @@ QPoint ClickPoint(QWidget* widget) {
 
 }  // namespace
 
-WindowUser::WindowUser()
+WindowUser::WindowUser(std::shared_ptr<MidiDriver> driver)
     : m_Dir(std::make_unique<QTemporaryDir>()),
       m_Instrument(std::make_shared<VirtualInstrument>()) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Dir->filePath("config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_Dir->filePath("cache")));
     QDir().mkpath(m_Dir->filePath("volume"));
     for (const char* name : {"Demo1.s1v", "Demo2.s1v"}) {
         QFile::copy(QStringLiteral(SONAVIST_DEMO_BANKS) + name, VolumePath(name));
     }
-    MidiSystem::Install(std::make_shared<VirtualInstrumentDriver>(m_Instrument));
+    MidiSystem::Install(driver ? std::move(driver)
+                               : std::make_shared<VirtualInstrumentDriver>(m_Instrument));
 }
 
 WindowUser::~WindowUser() {
@@ -84,7 +88,7 @@ int WindowUser::Run(const std::vector<std::function<void()>>& steps) {
     return result;
 }
 
-void WindowUser::SaveSettings(const QByteArray& folder, int onTop) {
+Settings WindowUser::Playing(const QByteArray& folder, int onTop) {
     Settings settings;
     settings.m_CurrentFolder = folder.toStdString();
     settings.m_MidiIn = 0;
@@ -94,11 +98,15 @@ void WindowUser::SaveSettings(const QByteArray& folder, int onTop) {
     // loaded machine may hand the bytes over late.
     settings.m_MidiDelay = 1000;
     settings.m_KeepOnTop = static_cast<uint32_t>(onTop);
-    Settings::Save(settings);
+    return settings;
+}
+
+QString WindowUser::SettingsPath() const {
+    return m_Dir->filePath("config/Sonavist/HKEY_LOCAL_MACHINE.reg");
 }
 
 QByteArray WindowUser::StoredSetting(const char* name) const {
-    QFile file(m_Dir->filePath("config/Sonavist/HKEY_LOCAL_MACHINE.reg"));
+    QFile file(SettingsPath());
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
@@ -117,6 +125,10 @@ QByteArray WindowUser::Volume() const {
 
 QString WindowUser::VolumePath(const QString& relative) const {
     return m_Dir->filePath("volume/" + relative);
+}
+
+QDialog* WindowUser::Dialog() const {
+    return m_Dialog;
 }
 
 QWidget* WindowUser::Control(int id) const {
@@ -144,12 +156,21 @@ bool WindowUser::WindowOpen() const {
     return m_Dialog && m_Dialog->isVisible();
 }
 
+bool WindowUser::Visible(int id) const {
+    const QWidget* control = Control(id);
+    return control && control->isVisible();
+}
+
 QStringList WindowUser::Rows(int listId) const {
     QStringList rows;
-    if (const auto* list = Control<QListWidget>(listId)) {
-        for (int i = 0; i < list->count(); ++i) {
-            rows << list->item(i)->text();
+    const auto* view = Control<QAbstractItemView>(listId);
+    const QAbstractItemModel* model = view ? view->model() : nullptr;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            cells << model->index(row, column).data().toString();
         }
+        rows << cells.join('\t');
     }
     return rows;
 }
@@ -169,6 +190,16 @@ bool WindowUser::Press(int key, Qt::KeyboardModifiers modifiers) {
     }
     QWidget* focus = m_Dialog->focusWidget();
     QTest::keyClick(focus ? focus : m_Dialog, static_cast<Qt::Key>(key), modifiers);
+    return true;
+}
+
+bool WindowUser::PressIn(int id, int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* control = Control(id);
+    if (!control) {
+        return false;
+    }
+    QWidget* focus = control->window()->focusWidget();
+    QTest::keyClick(focus ? focus : control->window(), static_cast<Qt::Key>(key), modifiers);
     return true;
 }
 
@@ -202,23 +233,69 @@ bool WindowUser::OpenAndClosePortList(int id) {
     return QTest::qWaitFor([ports] { return !ports->view()->isVisible(); });
 }
 
-QListWidgetItem* WindowUser::Row(int listId, const QString& row) const {
-    auto* list = Control<QListWidget>(listId);
-    const auto found = list ? list->findItems(row, Qt::MatchExactly) : QList<QListWidgetItem*>();
-    if (found.size() != 1) {
-        return nullptr;
+bool WindowUser::ChooseEntry(int id, const QString& text) {
+    auto* list = Control<QComboBox>(id);
+    if (!list || !Click(id) ||
+        !QTest::qWaitFor([list] { return list->view()->isVisible(); }, kPatience)) {
+        return false;
     }
-    list->scrollToItem(found.first());
-    return found.first();
+    // A port list lists the devices afresh as it drops down.
+    const int row = list->findText(text);
+    QAbstractItemView* view = list->view();
+    if (row < 0) {
+        QTest::keyClick(view, Qt::Key_Escape);
+        return false;
+    }
+    // The keys a user takes there: a click right after the list opened is not taken.
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < row; ++i) {
+        QTest::keyClick(view, Qt::Key_Down);
+    }
+    QTest::keyClick(view, Qt::Key_Return);
+    return QTest::qWaitFor([list] { return !list->view()->isVisible(); }, kPatience) &&
+           list->currentIndex() == row;
+}
+
+bool WindowUser::PickFromMenu(int id, const QString& entry) {
+    QWidget* control = Control(id);
+    if (!control || !control->isVisible()) {
+        return false;
+    }
+    Popups::WhenShown<QMenu>([entry](QMenu* menu) { Popups::ClickAction(menu, entry); });
+    // Through the window, as the platform delivers it: the press opens the context menu.
+    QWidget* window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                      control->mapTo(window, control->rect().center()));
+    return !QTest::currentTestFailed();
+}
+
+bool WindowUser::ChooseFolder(int buttonId, const QString& folder) {
+    if (!Control(buttonId)) {
+        return false;
+    }
+    Popups::WhenShown<QFileDialog>(
+        [folder](QFileDialog* dialog) { Popups::TypeFileName(dialog, folder); });
+    return Click(buttonId) && !QTest::currentTestFailed();
+}
+
+QModelIndex WindowUser::Row(int listId, const QString& row) const {
+    auto* view = Control<QAbstractItemView>(listId);
+    const QStringList rows = Rows(listId);
+    if (!view || rows.count(row) != 1) {
+        return {};
+    }
+    const QModelIndex index = view->model()->index(int(rows.indexOf(row)), 0);
+    view->scrollTo(index);
+    return index;
 }
 
 bool WindowUser::ClickRow(int listId, const QString& row) {
-    QListWidgetItem* item = Row(listId, row);
-    if (!item) {
+    const QModelIndex index = Row(listId, row);
+    if (!index.isValid()) {
         return false;
     }
-    QListWidget* list = item->listWidget();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    auto* view = Control<QAbstractItemView>(listId);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     return true;
 }
 
@@ -226,9 +303,9 @@ bool WindowUser::DoubleClickRow(int listId, const QString& row) {
     if (!ClickRow(listId, row)) {
         return false;
     }
-    QListWidgetItem* item = Row(listId, row);
-    QListWidget* list = item->listWidget();
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    auto* view = Control<QAbstractItemView>(listId);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->visualRect(Row(listId, row)).center());
     return true;
 }
 

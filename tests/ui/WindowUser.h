@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDialog>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,10 +13,10 @@
 
 #include "midi/MidiDriver.h"
 #include "midi/virtual/VirtualInstrument.h"
+#include "platform/Settings.h"
 
 class CSonavistDlg;
-class QListWidget;
-class QListWidgetItem;
+class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -24,14 +25,16 @@ class QWidget;
 // does, and a script acts inside that loop only through mouse and key events on controls found
 // by their control id, reading what a user sees. Around it: a scratch home with its own settings
 // (a volume "Volume" holding the demo banks), the in-process virtual instrument as the only MIDI
-// device, and the job log in the current folder.
+// device (or the devices of another driver), the job log in the current folder and a voice index
+// of its own.
 class WindowUser {
 public:
     // Conditions are awaited this long at most: never reached on a working program, however
     // loaded the machine.
     static constexpr int kPatience = 60000;
 
-    WindowUser();
+    // With no driver, the in-process virtual instrument.
+    explicit WindowUser(std::shared_ptr<MidiDriver> driver = nullptr);
     ~WindowUser();
 
     // Runs the dialog until it ends, with the steps acting one after the other in its modal loop,
@@ -41,14 +44,19 @@ public:
     int Run(const std::vector<std::function<void()>>& steps);
     int Run(const std::function<void()>& script) { return Run(std::vector{script}); }
 
-    // The settings the next run starts from: both port lists on the instrument, short delays.
-    void SaveSettings(const QByteArray& folder, int onTop = 0);
+    // The settings the next run starts from: both port lists on the first device, short delays.
+    static Settings Playing(const QByteArray& folder, int onTop = 0);
+    void SaveSettings(const QByteArray& folder, int onTop = 0) {
+        Settings::Save(Playing(folder, onTop));
+    }
+    QString SettingsPath() const;
     // The value of one setting as the settings file holds it ("dword:00000001", "\"/x/\""),
     // empty when the file has no such value.
     QByteArray StoredSetting(const char* name) const;
 
     QByteArray Volume() const;  // the scratch volume, with a trailing separator
     QString VolumePath(const QString& relative) const;
+    // The in-process instrument, when no other driver was given.
     VirtualInstrument& Instrument() { return *m_Instrument; }
 
     // The control with the id in the running dialog, or none. Every action below is false when
@@ -61,18 +69,29 @@ public:
     QString Text(int id) const;
     bool Enabled(int id) const;
     bool WindowOpen() const;
-    // The rows of a list as a user reads them.
+    // Showing, in a window that shows.
+    bool Visible(int id) const;
+    // The rows of a list or table as a user reads them, a table's columns joined by tabs.
     QStringList Rows(int listId) const;
 
     [[nodiscard]] bool Click(int id);
     // A key pressed where the focus is.
     [[nodiscard]] bool Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The same where the focus is in the window that holds the control.
+    [[nodiscard]] bool PressIn(int id, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Clicks into a number field and types over what it holds.
     [[nodiscard]] bool Type(int id, const QString& text);
     // Presses one of a spin control's arrows.
     [[nodiscard]] bool Step(int spinId, bool up);
     // Drops a port list down and closes it again with Return.
     [[nodiscard]] bool OpenAndClosePortList(int id);
+    // Drops a list down and chooses the entry with the keys.
+    [[nodiscard]] bool ChooseEntry(int id, const QString& text);
+    // Right-clicks the middle of the control and picks the entry of the menu that opens.
+    [[nodiscard]] bool PickFromMenu(int id, const QString& entry);
+    // Clicks the button and names the folder in the folder dialog it opens, from the folder the
+    // dialog shows.
+    [[nodiscard]] bool ChooseFolder(int buttonId, const QString& folder);
     [[nodiscard]] bool ClickRow(int listId, const QString& row);
     [[nodiscard]] bool DoubleClickRow(int listId, const QString& row);
     // Opens the tree at the folder: clicks each level's item and opens it with the right arrow.
@@ -89,10 +108,12 @@ public:
     QList<QPair<int, int>> NotesFrom(size_t first) const;
     size_t Received() const;
 
-    CSonavistDlg* Dialog() const { return m_Dialog; }
+    // The window as a whole, as the user sees it.
+    QDialog* Dialog() const;
 
 private:
-    QListWidgetItem* Row(int listId, const QString& row) const;
+    // The row with the text, scrolled into sight; none unless exactly one row has it.
+    QModelIndex Row(int listId, const QString& row) const;
     QTreeWidgetItem* TreeItem(QTreeWidgetItem* parent, const QString& text) const;
     bool ClickItem(QTreeWidget* tree, QTreeWidgetItem* item);
 
