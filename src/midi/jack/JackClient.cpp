@@ -1,6 +1,7 @@
 #include "midi/jack/JackClient.h"
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,9 +70,17 @@ JackClient::~JackClient() {
 int JackClient::Process(uint32_t frames, void* client) {
     auto* self = static_cast<JackClient*>(client);
     const uint64_t cycle = self->m_Entered.fetch_add(1) + 1;
-    for (std::atomic<JackPort*>& slot : self->m_Ports) {
-        if (JackPort* port = slot.load()) {
-            port->Process(frames, cycle);
+    for (Slot& slot : self->m_Slots) {
+        _jack_port* const port = slot.port.load();
+        if (port == nullptr) {
+            continue;
+        }
+        if (JackPort* user = slot.user.load()) {
+            user->Process(frames, cycle);
+        } else if (!slot.input) {
+            // An output buffer keeps what was last written into it, and the device would read
+            // that again every cycle.
+            jack_midi_clear_buffer(jack_port_get_buffer(port, frames));
         }
     }
     self->m_Left.fetch_add(1);
@@ -81,9 +90,9 @@ int JackClient::Process(uint32_t frames, void* client) {
 void JackClient::OnShutdown(void* client) {
     auto* self = static_cast<JackClient*>(client);
     self->m_Alive = false;
-    for (std::atomic<JackPort*>& slot : self->m_Ports) {
-        if (JackPort* port = slot.load()) {
-            port->GiveUp();
+    for (Slot& slot : self->m_Slots) {
+        if (JackPort* user = slot.user.load()) {
+            user->GiveUp();
         }
     }
 }
@@ -107,76 +116,115 @@ std::vector<std::string> JackClient::MidiPorts(bool sources) const {
 }
 
 MidiResult JackClient::Open(const std::shared_ptr<JackPort>& port) {
-    auto result = std::make_shared<MidiResult>(kMidiError);
-    // Given up on, the call undoes itself once it has run.
-    const bool ran = m_Calls->Run([this, port, result] { *result = Connect(*port); },
-                                  [this, port, result] {
-                                      if (*result == kMidiOk) {
-                                          Unregister(*port);
-                                      }
-                                  },
-                                  kOpenLimit);
-    if (!ran || *result != kMidiOk) {
-        return ran ? *result : kMidiError;
-    }
-    // A cycle that began before the connection was made may not carry it.
-    port->HoldUntil(m_Entered.load() + 2);
-    if (!Attach(port.get())) {
-        Close(port);
+    Slot* const slot = Claim(port->IsInput(), port->device);
+    if (slot == nullptr) {
         return kMidiNoMemory;
     }
+    auto result = std::make_shared<MidiResult>(kMidiError);
+    // Given up on, the call gives the slot back once it has run.
+    const bool ran =
+        m_Calls->Run([this, slot, port, result] { *result = Connect(*slot, port->device); },
+                     [this, slot] { Release(*slot); }, kOpenLimit);
+    if (!ran) {
+        return kMidiError;
+    }
+    if (*result != kMidiOk) {
+        Release(*slot);
+        return *result;
+    }
+    port->port = slot->port.load();
+    port->HoldUntil(slot->usableFrom);
+    slot->user.store(port.get());
     return kMidiOk;
 }
 
 void JackClient::Close(const std::shared_ptr<JackPort>& port) {
-    Detach(port.get());
-    m_Calls->Post([this, port] { Unregister(*port); });
+    for (Slot& slot : m_Slots) {
+        JackPort* served = port.get();
+        if (slot.user.compare_exchange_strong(served, nullptr)) {
+            WaitForCycle();
+            Release(slot);
+            return;
+        }
+    }
 }
 
-MidiResult JackClient::Connect(JackPort& port) {
+JackClient::Slot* JackClient::Claim(bool input, const std::string& device) {
+    std::lock_guard lock(m_SlotsMutex);
+    Slot* idle = nullptr;
+    Slot* unused = nullptr;
+    for (Slot& slot : m_Slots) {
+        if (slot.claimed) {
+            continue;
+        }
+        if (slot.port.load() == nullptr) {
+            unused = unused ? unused : &slot;
+        } else if (slot.input == input) {
+            if (slot.device == device) {
+                idle = &slot;
+                break;
+            }
+            idle = idle ? idle : &slot;
+        }
+    }
+    Slot* const chosen = idle ? idle : unused;
+    if (chosen == unused && chosen != nullptr) {
+        chosen->input = input;
+    }
+    if (chosen != nullptr) {
+        chosen->claimed = true;
+    }
+    return chosen;
+}
+
+void JackClient::Release(Slot& slot) {
+    std::lock_guard lock(m_SlotsMutex);
+    slot.claimed = false;
+}
+
+// A port kept connected to the device costs one call that changes nothing in the graph: the
+// server's answer still tells whether the device is there.
+MidiResult JackClient::Connect(Slot& slot, const std::string& device) {
     if (!m_Alive) {
         return kMidiError;
     }
-    const bool input = port.IsInput();
-    const std::string name = (input ? "in-" : "out-") + std::to_string(++m_PortNumber);
-    port.port = jack_port_register(m_Client, name.c_str(), JACK_DEFAULT_MIDI_TYPE,
-                                   input ? JackPortIsInput : JackPortIsOutput, 0);
-    if (port.port == nullptr) {
+    if (slot.port.load() == nullptr && !Register(slot)) {
         return kMidiError;
     }
-    const char* own = jack_port_name(port.port);
-    const int connected = input ? jack_connect(m_Client, port.device.c_str(), own)
-                                : jack_connect(m_Client, own, port.device.c_str());
+    const char* own = jack_port_name(slot.port.load());
+    if (!slot.device.empty() && slot.device != device) {
+        if (slot.input) {
+            jack_disconnect(m_Client, slot.device.c_str(), own);
+        } else {
+            jack_disconnect(m_Client, own, slot.device.c_str());
+        }
+        slot.device.clear();
+    }
+    const int connected = slot.input ? jack_connect(m_Client, device.c_str(), own)
+                                     : jack_connect(m_Client, own, device.c_str());
     if (connected != 0 && connected != EEXIST) {
-        Unregister(port);
+        slot.device.clear();
         return kMidiBadDeviceId;  // gone since it was listed
     }
+    if (connected == 0 || slot.device != device) {
+        // A cycle that began before the connection was made may not carry it.
+        slot.usableFrom = m_Entered.load() + 2;
+    }
+    slot.device = device;
     return kMidiOk;
 }
 
-void JackClient::Unregister(JackPort& port) {
-    if (port.port != nullptr && m_Alive) {
-        jack_port_unregister(m_Client, port.port);
-    }
-    port.port = nullptr;
+bool JackClient::Register(Slot& slot) {
+    const std::string name = (slot.input ? "in-" : "out-") + std::to_string(++m_PortNumber);
+    _jack_port* const port = jack_port_register(m_Client, name.c_str(), JACK_DEFAULT_MIDI_TYPE,
+                                                slot.input ? JackPortIsInput : JackPortIsOutput, 0);
+    slot.port.store(port);
+    return port != nullptr;
 }
 
-bool JackClient::Attach(JackPort* port) {
-    for (std::atomic<JackPort*>& slot : m_Ports) {
-        JackPort* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, port)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void JackClient::Detach(JackPort* port) {
-    for (std::atomic<JackPort*>& slot : m_Ports) {
-        JackPort* attached = port;
-        slot.compare_exchange_strong(attached, nullptr);
-    }
-    // A cycle that began before could still be serving it; one never waits on anything.
+void JackClient::WaitForCycle() const {
+    // A cycle that began before could still be serving what was detached; one never waits on
+    // anything.
     const uint64_t begun = m_Entered.load();
     while (m_Left.load() < begun) {
         std::this_thread::yield();

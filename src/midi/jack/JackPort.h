@@ -27,7 +27,7 @@ public:
     bool IsInput() const { return m_Queue != nullptr; }
     // The device it connects to, by its full JACK name.
     std::string device;
-    // Set once the port is registered; the process callback reads it only while attached.
+    // The client's port that serves it, set before the process callback first serves it.
     _jack_port* port = nullptr;
 
     // Caller side: whether a message of `length` bytes can be handed over now; the number the
