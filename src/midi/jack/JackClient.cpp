@@ -13,7 +13,18 @@ namespace {
 // What a MIDI port buffer spends on its own bookkeeping and the event's, with room to spare.
 constexpr std::size_t kMidiBufferOverhead = 64;
 
+constexpr char kClientPrefix[] = "Sonavist-";
+
 void Quiet(const char*) {}
+
+// A port of this program's client in any process ("Sonavist-<pid>:..."): such ports stay
+// registered between jobs, and are no device.
+bool IsProgramPort(const std::string& name) {
+    const std::size_t digits = sizeof kClientPrefix - 1;
+    const std::size_t colon = name.find(':');
+    return name.rfind(kClientPrefix, 0) == 0 && colon != std::string::npos && colon > digits &&
+           name.find_first_not_of("0123456789", digits) == colon;
+}
 
 }  // namespace
 
@@ -35,7 +46,7 @@ std::shared_ptr<JackClient> JackClient::Shared() {
     std::lock_guard guard(lock);
     if (*shared == nullptr || !(*shared)->Alive()) {
         shared->reset();
-        jack_client_t* client = OpenClient("Sonavist-" + std::to_string(getpid()));
+        jack_client_t* client = OpenClient(kClientPrefix + std::to_string(getpid()));
         if (client != nullptr) {
             shared->reset(new JackClient(client));
             if (jack_activate(client) != 0) {
@@ -107,7 +118,8 @@ std::vector<std::string> JackClient::MidiPorts(bool sources) const {
     const char** ports = jack_get_ports(m_Client, nullptr, JACK_DEFAULT_MIDI_TYPE,
                                         sources ? JackPortIsOutput : JackPortIsInput);
     for (const char** port = ports; port != nullptr && *port != nullptr; ++port) {
-        if (std::string(*port).rfind(m_Prefix, 0) != 0) {
+        const std::string name = *port;
+        if (name.rfind(m_Prefix, 0) != 0 && !IsProgramPort(name)) {
             names.emplace_back(*port);
         }
     }
@@ -182,8 +194,8 @@ void JackClient::Release(Slot& slot) {
     slot.claimed = false;
 }
 
-// A port kept connected to the device costs one call that changes nothing in the graph: the
-// server's answer still tells whether the device is there.
+// A port kept connected to its device costs one call that changes nothing in the server's graph,
+// while the answer still tells whether the device is there.
 MidiResult JackClient::Connect(Slot& slot, const std::string& device) {
     if (!m_Alive) {
         return kMidiError;
@@ -191,17 +203,16 @@ MidiResult JackClient::Connect(Slot& slot, const std::string& device) {
     if (slot.port.load() == nullptr && !Register(slot)) {
         return kMidiError;
     }
-    const char* own = jack_port_name(slot.port.load());
     if (!slot.device.empty() && slot.device != device) {
-        if (slot.input) {
-            jack_disconnect(m_Client, slot.device.c_str(), own);
-        } else {
-            jack_disconnect(m_Client, own, slot.device.c_str());
-        }
+        Link(slot, slot.device, jack_disconnect);
         slot.device.clear();
     }
-    const int connected = slot.input ? jack_connect(m_Client, device.c_str(), own)
-                                     : jack_connect(m_Client, own, device.c_str());
+    int connected = Link(slot, device, jack_connect);
+    if (connected == EEXIST) {
+        // The server may answer before handling what it learnt just before, such as the death
+        // of the device's client; its next answer comes after that.
+        connected = Link(slot, device, jack_connect);
+    }
     if (connected != 0 && connected != EEXIST) {
         slot.device.clear();
         return kMidiBadDeviceId;  // gone since it was listed
@@ -212,6 +223,11 @@ MidiResult JackClient::Connect(Slot& slot, const std::string& device) {
     }
     slot.device = device;
     return kMidiOk;
+}
+
+int JackClient::Link(const Slot& slot, const std::string& device, LinkCall call) {
+    const char* own = jack_port_name(slot.port.load());
+    return slot.input ? call(m_Client, device.c_str(), own) : call(m_Client, own, device.c_str());
 }
 
 bool JackClient::Register(Slot& slot) {

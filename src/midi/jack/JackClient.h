@@ -69,6 +69,10 @@ private:
     void Release(Slot& slot);
     // On the call thread.
     MidiResult Connect(Slot& slot, const std::string& device);
+    // jack_connect or jack_disconnect between the slot's port and `device`, in the direction of
+    // the data.
+    using LinkCall = int (*)(_jack_client*, const char*, const char*);
+    int Link(const Slot& slot, const std::string& device, LinkCall call);
     bool Register(Slot& slot);
     // Waits for the cycles that may still be serving what was detached.
     void WaitForCycle() const;

@@ -11,7 +11,7 @@
 
 struct _jack_port;
 
-// One port of the program's JACK client, serving one open device. The caller's thread hands over
+// One open device, served by a port of the program's JACK client. The caller's thread hands over
 // what an output sends; the process callback writes it into the port, or delivers what an input
 // receives. A message has left once a cycle has written it into the port: the server carries
 // it from there.
