@@ -3,15 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <memory>
 
 #include "CFolderTree.h"
-#include "CSonavistDlg.h"
+#include "DialogControls.h"
+#include "VoiceBrowser.h"
 #include "support/FakeFolderSources.h"
 #include "support/ScratchFolder.h"
+#include "voice/EX5Patch.h"
 
 namespace {
 
@@ -49,15 +52,17 @@ void BM_ListTenThousandBankFiles(benchmark::State& state) {
         QFile(folder + QStringLiteral("Bank %1.s1v").arg(i, 5, 10, QLatin1Char('0')))
             .open(QIODevice::WriteOnly);
     }
-    dir.PointAt("XDG_CONFIG_HOME", "config");
-    CSonavistDlg dialog;
-    dialog.show();
+    // The window's pane on its own, the folder chosen in its tree as a click does.
+    QDialog window;
+    const DialogControls controls(&window);
+    VoiceBrowser browser(&window, controls, [](std::unique_ptr<EX5Patch>) {});
+    window.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        dialog.OnFolderSelected(QFile::encodeName(folder));
+        emit controls.m_FolderTree->FolderSelected(QFile::encodeName(folder));
         QCoreApplication::processEvents();
     }
-    if (dialog.m_FileList->count() != 10000) {
+    if (controls.m_FileList->count() != 10000) {
         state.SkipWithError("the file list should hold every bank file");
     }
 }

@@ -1,45 +1,44 @@
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
 
-#include "CPortCombo.h"
 #include "CPushButton.h"
 #include "ui/MessageBoxAnswer.h"
-#include "ui/VoiceDialog.h"
+#include "ui/WindowUser.h"
 
 namespace {
 
-using Notes = QList<int>;
+constexpr int kQuit = 2;
+constexpr int kTrill = 5;
+constexpr int kNote = 7;
+constexpr int kMidiIn = 1004;
+constexpr int kMidiOut = 1005;
+constexpr int kVoices = 1023;
 
-const Notes kOffs = {60, 63, 64, 67, 72};
+using Notes = QList<QPair<int, int>>;
 
-// What the instrument received from the index on, as (note, velocity) of channel-1 note ons.
-QList<QPair<int, int>> NotesFrom(const VirtualInstrument& instrument, size_t first) {
-    QList<QPair<int, int>> notes;
-    const auto received = instrument.ReceivedMessages();
-    for (size_t i = first; i < received.size(); ++i) {
-        const auto& message = received[i];
-        notes.append(message.size() == 3 && message[0] == 0x90
-                         ? qMakePair(int(message[1]), int(message[2]))
-                         : qMakePair(-1, -1));
-    }
-    return notes;
-}
-
-QList<QPair<int, int>> NoteOns(const Notes& notes, int velocity) {
-    QList<QPair<int, int>> ons;
+Notes NoteOns(const QList<int>& notes, int velocity) {
+    Notes ons;
     for (const int note : notes) {
         ons.append({note, velocity});
     }
     return ons;
 }
 
+const Notes kOffs = NoteOns({60, 63, 64, 67, 72}, 0);
+const QString kDeepFinger = QStringLiteral("Ba\tI1-003\tDeep Finger");
+
 }  // namespace
 
+// The audition buttons in the window: what the instrument hears from a press and its release,
+// and what the window does when it cannot play. The notes of each play are the audition's own
+// test's business.
 class AuditionTest : public QObject {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup() { m_Voices.Close(); }
+    void cleanup() { m_User.reset(); }
     void pressPlaysReleaseSilences_data();
     void pressPlaysReleaseSilences();
     void releaseDuringTrillFollowsIt();
@@ -48,23 +47,31 @@ private slots:
     void missingDeviceReported();
 
 private:
-    // Presses and releases as the mouse would, or posts what a button would for an id no
-    // audition button has.
+    // Chooses the first demo bank and sends a voice, as a play needs.
+    void SendFirst();
+    // Presses or releases the button as the mouse does, or posts what a button would for an id
+    // no audition button has.
     void Press(int id, bool press);
-    size_t Received() const { return m_Voices.m_Instrument->ReceivedMessages().size(); }
 
-    VoiceDialog m_Voices;
+    std::unique_ptr<WindowUser> m_User;
 };
 
 void AuditionTest::init() {
-    m_Voices.Open();
-    m_Voices.Choose("Demo1.s1v");
-    m_Voices.Send("Pf\tI1-001\tVelvet Grand");
+    m_User = std::make_unique<WindowUser>();
+    m_User->SaveSettings(m_User->Volume());
+}
+
+void AuditionTest::SendFirst() {
+    WindowUser& user = *m_User;
+    QVERIFY(user.WaitIdle());
+    QVERIFY(user.ChooseBank("Demo1.s1v"));
+    QVERIFY(user.DoubleClickRow(kVoices, kDeepFinger));
+    QVERIFY(user.WaitIdle());
+    QVERIFY(user.WaitForVoice("Deep Finger"));
 }
 
 void AuditionTest::Press(int id, bool press) {
-    CSonavistDlg& dialog = *m_Voices.m_Dialog;
-    if (auto* button = qobject_cast<CPushButton*>(dialog.GetDlgItem(id))) {
+    if (auto* button = m_User->Control<CPushButton>(id)) {
         if (press) {
             QTest::mousePress(button, Qt::LeftButton);
         } else {
@@ -72,60 +79,69 @@ void AuditionTest::Press(int id, bool press) {
         }
         return;
     }
-    QCoreApplication::postEvent(&dialog, new CPushButton::Event(press ? CPushButton::kPressEvent
-                                                                      : CPushButton::kReleaseEvent,
-                                                                id, QPoint(3, 4)));
+    QCoreApplication::postEvent(
+        m_User->Dialog(),
+        new CPushButton::Event(press ? CPushButton::kPressEvent : CPushButton::kReleaseEvent, id,
+                               QPoint(3, 4)));
 }
 
 void AuditionTest::pressPlaysReleaseSilences_data() {
     QTest::addColumn<int>("id");
-    QTest::addColumn<Notes>("notes");
-    QTest::newRow("Note") << 7 << Notes{60};
-    QTest::newRow("Major") << 4 << Notes{60, 64, 67};
-    QTest::newRow("Minor") << 3 << Notes{60, 63, 67};
-    QTest::newRow("Trill") << 5 << Notes{60, 64, 67, 72};
-    QTest::newRow("any other id") << 6 << Notes{60, 64, 67, 72};
+    QTest::addColumn<QList<int>>("notes");
+    QTest::newRow("Note") << kNote << QList<int>{60};
+    QTest::newRow("any other id") << 6 << QList<int>{60, 64, 67, 72};
 }
 
+// A second release with nothing sounding still sends every note off.
 void AuditionTest::pressPlaysReleaseSilences() {
     QFETCH(int, id);
-    QFETCH(Notes, notes);
-    const VirtualInstrument& instrument = *m_Voices.m_Instrument;
-    const size_t first = Received();
-    Press(id, true);
-    QTRY_COMPARE(NotesFrom(instrument, first), NoteOns(notes, 64));
-    QCOMPARE(instrument.SoundingNotes().size(), size_t(notes.size()));
-
-    Press(id, false);
-    QTRY_COMPARE(NotesFrom(instrument, first), NoteOns(notes, 64) + NoteOns(kOffs, 0));
-    QVERIFY(instrument.SoundingNotes().empty());
-    // A release with nothing sounding still sends every note off.
-    Press(id, false);
-    QTRY_COMPARE(NotesFrom(instrument, first),
-                 NoteOns(notes, 64) + NoteOns(kOffs, 0) + NoteOns(kOffs, 0));
+    QFETCH(QList<int>, notes);
+    WindowUser& user = *m_User;
+    user.Run([&] {
+        SendFirst();
+        const size_t first = user.Received();
+        Press(id, true);
+        QTRY_COMPARE_WITH_TIMEOUT(user.NotesFrom(first), NoteOns(notes, 64), WindowUser::kPatience);
+        Press(id, false);
+        QTRY_COMPARE_WITH_TIMEOUT(user.NotesFrom(first), NoteOns(notes, 64) + kOffs,
+                                  WindowUser::kPatience);
+        QVERIFY(user.Instrument().SoundingNotes().empty());
+        Press(id, false);
+        QTRY_COMPARE_WITH_TIMEOUT(user.NotesFrom(first), NoteOns(notes, 64) + kOffs + kOffs,
+                                  WindowUser::kPatience);
+    });
 }
 
 // The release is handled after the press has played the whole trill, pauses included.
 void AuditionTest::releaseDuringTrillFollowsIt() {
-    const size_t first = Received();
-    QElapsedTimer clock;
-    clock.start();
-    Press(5, true);
-    Press(5, false);
-    QTRY_COMPARE(NotesFrom(*m_Voices.m_Instrument, first),
-                 NoteOns({60, 64, 67, 72}, 64) + NoteOns(kOffs, 0));
-    QVERIFY(clock.elapsed() >= 3 * 400);
-    QVERIFY(m_Voices.m_Instrument->SoundingNotes().empty());
+    WindowUser& user = *m_User;
+    user.Run([&] {
+        SendFirst();
+        const size_t first = user.Received();
+        QElapsedTimer clock;
+        clock.start();
+        Press(kTrill, true);
+        Press(kTrill, false);
+        QTRY_COMPARE_WITH_TIMEOUT(user.NotesFrom(first), NoteOns({60, 64, 67, 72}, 64) + kOffs,
+                                  WindowUser::kPatience);
+        QVERIFY(clock.elapsed() >= 3 * 400);
+        QVERIFY(user.Instrument().SoundingNotes().empty());
+    });
 }
 
+// While a send runs the buttons play nothing; the instrument hears only the dump.
 void AuditionTest::refusedWhileJobRuns() {
-    m_Voices.DoubleClick("Ba\tI1-003\tDeep Finger");
-    const size_t first = Received();
-    Press(7, true);
-    Press(7, false);
-    QTRY_VERIFY(m_Voices.m_Dialog->m_NoteButton->isEnabled());
-    QTest::qWait(20);
-    QCOMPARE(NotesFrom(*m_Voices.m_Instrument, first), (QList<QPair<int, int>>{{-1, -1}}));
+    WindowUser& user = *m_User;
+    user.Run([&] {
+        SendFirst();
+        QVERIFY(user.DoubleClickRow(kVoices, kDeepFinger));
+        const size_t first = user.Received();
+        Press(kNote, true);
+        Press(kNote, false);
+        QVERIFY(user.WaitIdle());
+        QTest::qWait(20);
+        QCOMPARE(user.NotesFrom(first), (Notes{{-1, -1}}));
+    });
 }
 
 void AuditionTest::missingDeviceReported_data() {
@@ -138,38 +154,46 @@ void AuditionTest::missingDeviceReported_data() {
                                << " sending MIDI message";
 }
 
-// Every action fails before a note goes out; the window goes on and plays once the device is
-// chosen again.
+// With a port list showing no device, press and release each report the port's error and send
+// nothing; the window goes on and plays once the device is chosen again.
 void AuditionTest::missingDeviceReported() {
     QFETCH(bool, output);
     QFETCH(QString, module);
     QFETCH(QString, error);
-    CSonavistDlg& dialog = *m_Voices.m_Dialog;
-    CPortCombo* missing = output ? dialog.m_MidiOutCombo : dialog.m_MidiInCombo;
-    missing->setCurrentIndex(-1);
-    m_Voices.DoubleClick("Ba\tI1-003\tDeep Finger");
-    QTRY_VERIFY(dialog.m_NoteButton->isEnabled());
-    const size_t first = Received();
-    {
-        MessageBoxAnswer answer;
-        Press(7, true);
-        Press(7, false);
-        QTRY_COMPARE(answer.m_Texts.size(), 2);
-        for (const QString& text : answer.m_Texts) {
-            QVERIFY2(text.startsWith(module) && text.endsWith(error), qPrintable(text));
+    WindowUser& user = *m_User;
+    Settings settings = WindowUser::Playing(user.Volume());
+    (output ? settings.m_MidiOut : settings.m_MidiIn) = -1;
+    Settings::Save(settings);
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.ChooseBank("Demo1.s1v"));
+        QVERIFY(user.DoubleClickRow(kVoices, kDeepFinger));
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.Enabled(kNote));
+        const size_t first = user.Received();
+        {
+            MessageBoxAnswer answer;
+            Press(kNote, true);
+            Press(kNote, false);
+            QTRY_COMPARE_WITH_TIMEOUT(answer.m_Texts.size(), 2, WindowUser::kPatience);
+            for (const QString& text : answer.m_Texts) {
+                QVERIFY2(text.startsWith(module) && text.endsWith(error), qPrintable(text));
+            }
         }
-    }
-    QCOMPARE(NotesFrom(*m_Voices.m_Instrument, first), {});
-    QVERIFY(dialog.m_NoteButton->isEnabled() && dialog.m_QuitButton->isEnabled());
-    QCOMPARE(dialog.m_VoiceList->count(), 29);
+        QCOMPARE(user.NotesFrom(first), Notes());
+        QVERIFY(user.Enabled(kNote) && user.Enabled(kQuit));
+        QCOMPARE(user.Rows(kVoices).size(), 29);
 
-    missing->setCurrentIndex(0);
-    m_Voices.Send("Ba\tI1-003\tDeep Finger");
-    const size_t later = Received();
-    Press(7, true);
-    QTRY_COMPARE(NotesFrom(*m_Voices.m_Instrument, later), NoteOns({60}, 64));
-    Press(7, false);
-    QTRY_COMPARE(NotesFrom(*m_Voices.m_Instrument, later).size(), 6);
+        QVERIFY(user.ChoosePort(output ? kMidiOut : kMidiIn, "Sonavist Virtual EX5"));
+        QVERIFY(user.DoubleClickRow(kVoices, kDeepFinger));
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.WaitForVoice("Deep Finger"));
+        const size_t later = user.Received();
+        Press(kNote, true);
+        QTRY_COMPARE_WITH_TIMEOUT(user.NotesFrom(later), NoteOns({60}, 64), WindowUser::kPatience);
+        Press(kNote, false);
+        QTRY_COMPARE_WITH_TIMEOUT(user.NotesFrom(later).size(), 6, WindowUser::kPatience);
+    });
 }
 
 QTEST_MAIN(AuditionTest)

@@ -1,18 +1,26 @@
 #include <signal.h>
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <memory>
 
-#include "CPortCombo.h"
-#include "CPushButton.h"
-#include "CSonavistDlg.h"
 #include "midi/jack/JackDriver.h"
 #include "support/VirtualEx5Process.h"
 #include "ui/MessageBoxAnswer.h"
-#include "ui/VoiceDialog.h"
+#include "ui/WindowUser.h"
+
+namespace {
+
+constexpr int kQuit = 2;
+constexpr int kId = 6;
+constexpr int kNote = 7;
+constexpr int kMidiIn = 1004;
+constexpr int kMidiOut = 1005;
+constexpr int kInstrument = 1009;
+constexpr int kVoices = 1023;
+
+}  // namespace
 
 // The window plays sonavist-virtual-ex5 over JACK, and the instrument's client dies in the middle
 // of a job. The job ends and signals, the window comes back, and the next job runs too: it finds
@@ -28,6 +36,8 @@ private slots:
     void portListsFollowDevicesThatComeAndGo();
 
 private:
+    // Waits for the start-up identification and chooses the first demo bank.
+    void Start();
     // Waits until the instrument has taken what the window sent since `printed`, then kills it.
     void KillAfter(const char* text, size_t printed);
     // Sends a voice to the vanished instrument; the window must come back.
@@ -35,12 +45,12 @@ private:
     // Drops the output list down with the mouse and closes it again.
     void DropDownOutputs();
     QStringList Outputs() const;
+    QComboBox* Ports(int id) const { return m_User->Control<QComboBox>(id); }
     static bool ServerLists(const QString& port);
 
     std::unique_ptr<VirtualEx5Process> m_Instrument;
     std::unique_ptr<MessageBoxAnswer> m_Answer;
-    VoiceDialog m_Voices;
-    CSonavistDlg* m_Dialog = nullptr;
+    std::unique_ptr<WindowUser> m_User;
 };
 
 // It answers an identification only long after the job has given up, so that the kill comes
@@ -54,31 +64,37 @@ void DeviceLossDialogTest::init() {
     const int in = m_Instrument->InputIndex(*driver);
     QVERIFY(out >= 0 && in >= 0);
     QFile::remove("Sonavist.log");
-    m_Voices.Open(driver, in, out);
-    m_Dialog = m_Voices.m_Dialog.get();
-    m_Voices.Choose("Demo1.s1v");
+    m_User = std::make_unique<WindowUser>(driver);
+    Settings settings = WindowUser::Playing(m_User->Volume());
+    settings.m_MidiIn = in;
+    settings.m_MidiOut = out;
+    Settings::Save(settings);
     m_Answer = std::make_unique<MessageBoxAnswer>();
 }
 
 void DeviceLossDialogTest::cleanup() {
     QCOMPARE(m_Answer->m_Texts, QStringList());
-    m_Voices.Close();
+    m_User.reset();
     m_Instrument.reset();
+}
+
+void DeviceLossDialogTest::Start() {
+    QVERIFY(m_User->WaitIdle());
+    QVERIFY(m_User->ChooseBank("Demo1.s1v"));
 }
 
 void DeviceLossDialogTest::KillAfter(const char* text, size_t printed) {
     QVERIFY2(m_Instrument->WaitOutput(text, printed), m_Instrument->Output().c_str());
     // The job may have ended by now on a loaded machine; either way it must come back.
     m_Instrument->Stop(SIGKILL);
-    QTRY_VERIFY_WITH_TIMEOUT(m_Dialog->m_QuitButton->isEnabled(), 60000);
-    QVERIFY(!m_Dialog->m_Worker);
+    QVERIFY(m_User->WaitIdle());
 }
 
 void DeviceLossDialogTest::SendToNoDevice() {
-    m_Voices.DoubleClick("St\tI1-002\tSilk Strings");
-    QVERIFY(!m_Dialog->m_QuitButton->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(m_Dialog->m_QuitButton->isEnabled(), 60000);
-    QVERIFY(m_Dialog->m_NoteButton->isEnabled());
+    QVERIFY(m_User->DoubleClickRow(kVoices, "St\tI1-002\tSilk Strings"));
+    QVERIFY(!m_User->Enabled(kQuit));
+    QVERIFY(m_User->WaitIdle());
+    QVERIFY(m_User->Enabled(kNote));
     QFile log("Sonavist.log");
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QByteArray text = log.readAll();
@@ -87,23 +103,26 @@ void DeviceLossDialogTest::SendToNoDevice() {
 
 // Killed while the send waits before closing its ports.
 void DeviceLossDialogTest::sendLosesTheInstrument() {
-    m_Dialog->m_MidiDelay = 1000;
-    m_Voices.DoubleClick("Pf\tI1-001\tVelvet Grand");
-    KillAfter("elements, checksum ok", 0);
-    QVERIFY(m_Dialog->m_NoteButton->isEnabled());
-    SendToNoDevice();
+    m_User->Run([&] {
+        Start();
+        QVERIFY(m_User->DoubleClickRow(kVoices, "Pf\tI1-001\tVelvet Grand"));
+        KillAfter("elements, checksum ok", 0);
+        QVERIFY(m_User->Enabled(kNote));
+        SendToNoDevice();
+    });
 }
 
 // Killed after the request reached it, before its answer.
 void DeviceLossDialogTest::identificationLosesTheInstrument() {
-    m_Dialog->m_Timeout = 300;
-    m_Dialog->m_Retries = 1;
-    const size_t printed = m_Instrument->Output().size();
-    m_Dialog->OnPortCloseUp();  // as after choosing a port, which enables "ID"
-    QTest::mouseClick(m_Dialog->m_IdButton, Qt::LeftButton);
-    KillAfter("identity request for device 1", printed);
-    QCOMPARE(m_Dialog->m_InstrumentEdit->text(), QStringLiteral("No reply to ID request."));
-    SendToNoDevice();
+    m_User->Run([&] {
+        Start();
+        const size_t printed = m_Instrument->Output().size();
+        QVERIFY(m_User->OpenAndClosePortList(kMidiIn));  // which offers "ID" again
+        QVERIFY(m_User->Click(kId));
+        KillAfter("identity request for device 1", printed);
+        QCOMPARE(m_User->Text(kInstrument), QStringLiteral("No reply to ID request."));
+        SendToNoDevice();
+    });
 }
 
 bool DeviceLossDialogTest::ServerLists(const QString& port) {
@@ -117,7 +136,7 @@ bool DeviceLossDialogTest::ServerLists(const QString& port) {
 }
 
 void DeviceLossDialogTest::DropDownOutputs() {
-    CPortCombo* ports = m_Dialog->m_MidiOutCombo;
+    QComboBox* ports = Ports(kMidiOut);
     QTest::mouseClick(ports, Qt::LeftButton);
     // A list found empty does not drop down.
     QTRY_VERIFY(ports->view()->isVisible() || ports->count() == 0);
@@ -128,7 +147,7 @@ void DeviceLossDialogTest::DropDownOutputs() {
 }
 
 QStringList DeviceLossDialogTest::Outputs() const {
-    const CPortCombo* ports = m_Dialog->m_MidiOutCombo;
+    const QComboBox* ports = Ports(kMidiOut);
     QStringList names;
     for (int i = 0; i < ports->count(); ++i) {
         names << ports->itemText(i);
@@ -141,45 +160,49 @@ QStringList DeviceLossDialogTest::Outputs() const {
 void DeviceLossDialogTest::portListsFollowDevicesThatComeAndGo() {
     const QString first = QString::fromStdString(m_Instrument->InPort());
     const QString firstOut = QString::fromStdString(m_Instrument->OutPort());
-    QCOMPARE(m_Dialog->m_MidiOutCombo->currentText(), first);
-    auto second = std::make_unique<VirtualEx5Process>(std::vector<std::string>{}, "-second");
-    QVERIFY2(second->WaitReady(), second->Output().c_str());
-    const QString secondIn = QString::fromStdString(second->InPort());
-    const QString secondOut = QString::fromStdString(second->OutPort());
+    std::unique_ptr<VirtualEx5Process> second;
+    m_User->Run([&] {
+        Start();
+        QCOMPARE(Ports(kMidiOut)->currentText(), first);
+        second = std::make_unique<VirtualEx5Process>(std::vector<std::string>{}, "-second");
+        QVERIFY2(second->WaitReady(), second->Output().c_str());
+        const QString secondIn = QString::fromStdString(second->InPort());
+        const QString secondOut = QString::fromStdString(second->OutPort());
 
-    // Appearing: listed after the first, which stays chosen.
-    DropDownOutputs();
-    QCOMPARE(Outputs(), QStringList({first, secondIn}));
-    QCOMPARE(m_Dialog->m_MidiOutCombo->currentText(), first);
-    m_Dialog->m_MidiOutCombo->setCurrentIndex(1);
-    m_Dialog->m_MidiInCombo->setCurrentIndex(m_Dialog->m_MidiInCombo->findText(secondOut));
+        // Appearing: listed after the first, which stays chosen.
+        DropDownOutputs();
+        QCOMPARE(Outputs(), QStringList({first, secondIn}));
+        QCOMPARE(Ports(kMidiOut)->currentText(), first);
+        QVERIFY(m_User->ChoosePort(kMidiOut, secondIn));
+        QVERIFY(m_User->ChoosePort(kMidiIn, secondOut));
 
-    // The first vanishing: the second moves up and stays chosen in both lists.
-    m_Instrument->Stop(SIGKILL);
-    QTRY_VERIFY_WITH_TIMEOUT(!ServerLists(first), 10000);  // the server notices in its own time
-    DropDownOutputs();
-    QCOMPARE(Outputs(), QStringList({secondIn}));
-    QCOMPARE(m_Dialog->m_MidiOutCombo->currentIndex(), 0);
-    QCOMPARE(m_Dialog->m_MidiInCombo->currentText(), secondOut);
+        // The first vanishing: the second moves up and stays chosen in both lists.
+        m_Instrument->Stop(SIGKILL);
+        QTRY_VERIFY_WITH_TIMEOUT(!ServerLists(first), 10000);  // the server notices in its time
+        DropDownOutputs();
+        QCOMPARE(Outputs(), QStringList({secondIn}));
+        QCOMPARE(Ports(kMidiOut)->currentIndex(), 0);
+        QCOMPARE(Ports(kMidiIn)->currentText(), secondOut);
 
-    // Vanishing: nothing chosen. Coming back under the first one's place: listed, not chosen.
-    second.reset();
-    DropDownOutputs();
-    QCOMPARE(Outputs(), QStringList());
-    QCOMPARE(m_Dialog->m_MidiOutCombo->currentIndex(), -1);
-    m_Instrument = std::make_unique<VirtualEx5Process>();
-    QVERIFY2(m_Instrument->WaitReady(), m_Instrument->Output().c_str());
-    DropDownOutputs();
-    QCOMPARE(Outputs(), QStringList({first}));
-    QCOMPARE(m_Dialog->m_MidiOutCombo->currentIndex(), -1);
-    QCOMPARE(m_Dialog->m_MidiInCombo->currentIndex(), -1);
+        // Vanishing: nothing chosen. Coming back under the first one's place: listed, not chosen.
+        second.reset();
+        DropDownOutputs();
+        QCOMPARE(Outputs(), QStringList());
+        QCOMPARE(Ports(kMidiOut)->currentIndex(), -1);
+        m_Instrument = std::make_unique<VirtualEx5Process>();
+        QVERIFY2(m_Instrument->WaitReady(), m_Instrument->Output().c_str());
+        DropDownOutputs();
+        QCOMPARE(Outputs(), QStringList({first}));
+        QCOMPARE(Ports(kMidiOut)->currentIndex(), -1);
+        QCOMPARE(Ports(kMidiIn)->currentIndex(), -1);
 
-    // Chosen again, it answers "ID".
-    m_Dialog->m_MidiOutCombo->setCurrentIndex(0);
-    m_Dialog->m_MidiInCombo->setCurrentIndex(m_Dialog->m_MidiInCombo->findText(firstOut));
-    QTest::mouseClick(m_Dialog->m_IdButton, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(m_Dialog->m_QuitButton->isEnabled(), 10000);
-    QCOMPARE(m_Dialog->m_InstrumentEdit->text(), QStringLiteral("EX5"));
+        // Chosen again, it answers "ID".
+        QVERIFY(m_User->ChoosePort(kMidiOut, first));
+        QVERIFY(m_User->ChoosePort(kMidiIn, firstOut));
+        QVERIFY(m_User->Click(kId));
+        QVERIFY(m_User->WaitIdle());
+        QCOMPARE(m_User->Text(kInstrument), QStringLiteral("EX5"));
+    });
 }
 
 QTEST_MAIN(DeviceLossDialogTest)

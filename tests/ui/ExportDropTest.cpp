@@ -1,16 +1,20 @@
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <functional>
 #include <memory>
 
-#include "CFolderTree.h"
-#include "CPushButton.h"
 #include "ui/MessageBoxAnswer.h"
-#include "ui/VoiceDialog.h"
+#include "ui/WindowUser.h"
 #include "voice/StandardMidiFile.h"
 #include "voice/VoiceBank.h"
 #include "voice/VoiceExport.h"
@@ -109,8 +113,8 @@ class ExportDropTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_Window.Open(); }
-    void cleanup() { m_Window.Close(); }
+    void init();
+    void cleanup() { m_User.reset(); }
 
     void exportWritesTheFileNamed_data();
     void exportWritesTheFileNamed();
@@ -122,14 +126,18 @@ private slots:
     void dropRefusesAnythingElse();
 
 private:
-    QListWidget* List(int id) const {
-        return qobject_cast<QListWidget*>(m_Window.m_Dialog->GetDlgItem(id));
-    }
+    QListWidget* List(int id) const { return m_User->Control<QListWidget>(id); }
+    QString Path(const QString& name) const { return m_User->VolumePath(name); }
     // Right-clicks the row (or the empty list below the rows) and picks the menu entry.
     void RightClickAndPick(const QString& row, const QString& entry);
 
-    VoiceDialog m_Window;
+    std::unique_ptr<WindowUser> m_User;
 };
+
+void ExportDropTest::init() {
+    m_User = std::make_unique<WindowUser>();
+    m_User->SaveSettings(m_User->Volume());
+}
 
 void ExportDropTest::RightClickAndPick(const QString& row, const QString& entry) {
     QListWidget* list = List(kVoiceList);
@@ -142,9 +150,8 @@ void ExportDropTest::RightClickAndPick(const QString& row, const QString& entry)
     }
     WhenShown<QMenu>([entry](QMenu* menu) { ClickAction(menu, entry); });
     // Through the window, as the platform delivers it: the press opens the context menu.
-    QWindow* window = m_Window.m_Dialog->windowHandle();
-    QTest::mouseClick(window, Qt::RightButton, {},
-                      list->viewport()->mapTo(m_Window.m_Dialog.get(), at));
+    QTest::mouseClick(m_User->Dialog()->windowHandle(), Qt::RightButton, {},
+                      list->viewport()->mapTo(m_User->Dialog(), at));
 }
 
 void ExportDropTest::exportWritesTheFileNamed_data() {
@@ -183,20 +190,23 @@ void ExportDropTest::exportWritesTheFileNamed() {
     QFETCH(QString, name);
     QFETCH(QString, written);
     QFETCH(int, voice);
-    m_Window.Choose(bank);
-    if (row.isEmpty() && entry == "Export &Voice...") {
-        row = List(kVoiceList)->item(0)->text();
-        voice = VoiceBank::VoiceIndexFromRow(row.toLatin1().toStdString());
-    }
-    const QString path = m_Window.Path(name);
-    WhenShown<QFileDialog>([path](QFileDialog* dialog) { TypeFileName(dialog, path); });
-    MessageBoxAnswer boxes;
-    RightClickAndPick(row, entry);
-    QTRY_VERIFY(QFile::exists(m_Window.Path(written)));
-    const auto format = *VoiceExport::FormatOfName(written.toStdString());
-    const std::vector<int> voices = voice < 0 ? std::vector<int>{} : std::vector<int>{voice};
-    QCOMPARE(ReadFile(m_Window.Path(written)), Exported(m_Window.Path(bank), voices, format));
-    QCOMPARE(boxes.m_Texts, QStringList());
+    m_User->Run([&] {
+        QVERIFY(m_User->WaitIdle());
+        QVERIFY(m_User->ChooseBank(bank));
+        if (row.isEmpty() && entry == "Export &Voice...") {
+            row = List(kVoiceList)->item(0)->text();
+            voice = VoiceBank::VoiceIndexFromRow(row.toLatin1().toStdString());
+        }
+        const QString path = Path(name);
+        WhenShown<QFileDialog>([path](QFileDialog* dialog) { TypeFileName(dialog, path); });
+        MessageBoxAnswer boxes;
+        RightClickAndPick(row, entry);
+        QTRY_VERIFY(QFile::exists(Path(written)));
+        const auto format = *VoiceExport::FormatOfName(written.toStdString());
+        const std::vector<int> voices = voice < 0 ? std::vector<int>{} : std::vector<int>{voice};
+        QCOMPARE(ReadFile(Path(written)), Exported(Path(bank), voices, format));
+        QCOMPARE(boxes.m_Texts, QStringList());
+    });
 }
 
 void ExportDropTest::exportRefusals_data() {
@@ -216,16 +226,19 @@ void ExportDropTest::exportRefusals() {
     QFETCH(QString, row);
     QFETCH(QString, name);
     QFETCH(QString, box);
-    m_Window.Choose("Demo1.s1v");
-    const QString path = m_Window.Path(name);
-    if (!name.isEmpty()) {
-        WhenShown<QFileDialog>([path](QFileDialog* dialog) { TypeFileName(dialog, path); });
-    }
-    const QStringList before = QDir(m_Window.Path("")).entryList(QDir::Files);
-    MessageBoxAnswer boxes;
-    RightClickAndPick(row, "Export &Voice...");
-    QTRY_COMPARE(boxes.m_Texts, QStringList{box});
-    QCOMPARE(QDir(m_Window.Path("")).entryList(QDir::Files), before);
+    m_User->Run([&] {
+        QVERIFY(m_User->WaitIdle());
+        QVERIFY(m_User->ChooseBank("Demo1.s1v"));
+        const QString path = Path(name);
+        if (!name.isEmpty()) {
+            WhenShown<QFileDialog>([path](QFileDialog* dialog) { TypeFileName(dialog, path); });
+        }
+        const QStringList before = QDir(Path("")).entryList(QDir::Files);
+        MessageBoxAnswer boxes;
+        RightClickAndPick(row, "Export &Voice...");
+        QTRY_COMPARE(boxes.m_Texts, QStringList{box});
+        QCOMPARE(QDir(Path("")).entryList(QDir::Files), before);
+    });
 }
 
 void ExportDropTest::dropOpensFolderAndBank_data() {
@@ -252,18 +265,22 @@ void ExportDropTest::dropOpensFolderAndBank() {
     QFETCH(QString, folder);
     QFETCH(QString, chosen);
     QFETCH(QString, firstRow);
-    QVERIFY(QDir(m_Window.Path("")).mkpath("sub"));
-    QVERIFY(QFile::copy(m_Window.Path("Demo2.s1v"), m_Window.Path("sub/Demo2.s1v")));
-    QVERIFY(QFile::copy(m_Window.Path("Demo1.s1v"), m_Window.Path("sub/LOUD.S1V")));
-    MessageBoxAnswer boxes;
-    QVERIFY(Drop(List(kVoiceList)->viewport(), Urls({m_Window.Path(dropped)}).get()));
-    QListWidget* files = List(kFileList);
-    QCOMPARE(files->count(), 2);
-    QCOMPARE(files->currentItem() ? files->currentItem()->text() : QString(), chosen);
-    QListWidget* voices = List(kVoiceList);
-    QCOMPARE(voices->count() > 0 ? voices->item(0)->text() : QString(), firstRow);
-    QCOMPARE(m_Window.m_Dialog->FolderTree()->currentItem()->text(0), QStringLiteral("sub"));
-    QCOMPARE(boxes.m_Texts, QStringList());
+    // Before the start, as the tree reads a folder's subfolders once.
+    QVERIFY(QDir(Path("")).mkpath("sub"));
+    QVERIFY(QFile::copy(Path("Demo2.s1v"), Path("sub/Demo2.s1v")));
+    QVERIFY(QFile::copy(Path("Demo1.s1v"), Path("sub/LOUD.S1V")));
+    m_User->Run([&] {
+        QVERIFY(m_User->WaitIdle());
+        MessageBoxAnswer boxes;
+        QVERIFY(Drop(List(kVoiceList)->viewport(), Urls({Path(dropped)}).get()));
+        QListWidget* files = List(kFileList);
+        QCOMPARE(files->count(), 2);
+        QCOMPARE(files->currentItem() ? files->currentItem()->text() : QString(), chosen);
+        QListWidget* voices = List(kVoiceList);
+        QCOMPARE(voices->count() > 0 ? voices->item(0)->text() : QString(), firstRow);
+        QCOMPARE(m_User->Control<QTreeWidget>(1010)->currentItem()->text(0), QStringLiteral("sub"));
+        QCOMPARE(boxes.m_Texts, QStringList());
+    });
 }
 
 void ExportDropTest::dropRefusesAnythingElse_data() {
@@ -277,22 +294,25 @@ void ExportDropTest::dropRefusesAnythingElse_data() {
 
 void ExportDropTest::dropRefusesAnythingElse() {
     QFETCH(QStringList, dropped);
-    QFile notes(m_Window.Path("notes.txt"));
-    QVERIFY(notes.open(QIODevice::WriteOnly));
-    notes.close();
-    QStringList paths;
-    for (const QString& name : dropped) {
-        paths << (name.contains("://") ? name : m_Window.Path(name));
-    }
-    const std::unique_ptr<QMimeData> data = Urls(paths);
-    if (dropped.isEmpty()) {
-        data->setText(m_Window.Path("Demo1.s1v"));
-    }
-    MessageBoxAnswer boxes;
-    QVERIFY(!Drop(List(kVoiceList)->viewport(), data.get()));
-    QCOMPARE(List(kFileList)->currentItem(), nullptr);
-    QCOMPARE(List(kVoiceList)->count(), 0);
-    QCOMPARE(boxes.m_Texts, QStringList());
+    m_User->Run([&] {
+        QVERIFY(m_User->WaitIdle());
+        QFile notes(Path("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.close();
+        QStringList paths;
+        for (const QString& name : dropped) {
+            paths << (name.contains("://") ? name : Path(name));
+        }
+        const std::unique_ptr<QMimeData> data = Urls(paths);
+        if (dropped.isEmpty()) {
+            data->setText(Path("Demo1.s1v"));
+        }
+        MessageBoxAnswer boxes;
+        QVERIFY(!Drop(List(kVoiceList)->viewport(), data.get()));
+        QCOMPARE(List(kFileList)->currentItem(), nullptr);
+        QCOMPARE(List(kVoiceList)->count(), 0);
+        QCOMPARE(boxes.m_Texts, QStringList());
+    });
 }
 
 QTEST_MAIN(ExportDropTest)

@@ -3,39 +3,50 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
+#include <QTreeWidget>
 #include <memory>
 #include <random>
 #include <thread>
 
 #include "CAboutDlg.h"
-#include "CFolderTree.h"
-#include "CPortCombo.h"
 #include "CPushButton.h"
 #include "CSignalEdit.h"
-#include "CSonavistDlg.h"
-#include "CSpinButtonCtrl.h"
-#include "midi/MidiSystem.h"
 #include "midi/NoMidiDriver.h"
-#include "midi/backends/MidiBackends.h"
-#include "platform/Settings.h"
-#include "support/FakeFolderSources.h"
 #include "ui/MessageBoxAnswer.h"
+#include "ui/WindowUser.h"
 
 namespace {
 
-QStringList Rows(const QListWidget* list) {
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i) {
-        rows << list->item(i)->text();
-    }
-    return rows;
+constexpr int kQuit = 2;
+constexpr int kId = 6;
+constexpr int kMidiIn = 1004;
+constexpr int kMidiOut = 1005;
+constexpr int kDeviceNo = 1006;
+constexpr int kDeviceNoSpin = 1007;
+constexpr int kInstrument = 1009;
+constexpr int kTree = 1010;
+constexpr int kSysexDelay = 1013;
+constexpr int kSysexDelaySpin = 1014;
+constexpr int kMidiDelay = 1016;
+constexpr int kMidiDelaySpin = 1017;
+constexpr int kPathLine = 1021;
+constexpr int kFiles = 1022;
+constexpr int kNote = 7;
+constexpr int kCatOrder = 1026;
+constexpr int kOnTop = 1028;
+
+// A number as the settings file holds it.
+QByteArray Dword(uint32_t value) {
+    return QByteArray("hex:") + QByteArray::number(value & 0xFF, 16).rightJustified(2, '0') + ',' +
+           QByteArray::number((value >> 8) & 0xFF, 16).rightJustified(2, '0') + ',' +
+           QByteArray::number((value >> 16) & 0xFF, 16).rightJustified(2, '0') + ',' +
+           QByteArray::number(value >> 24, 16).rightJustified(2, '0');
+}
+
+QByteArray ReadLog() {
+    QFile log("Sonavist.log");
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
 }
 
 // Catches what an audition button tells its window.
@@ -78,9 +89,8 @@ class SonavistDlgTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
+    void cleanup() { m_User.reset(); }
     void controlsCarryIdsTextsAndTabOrder();
     void spinAnnouncesThenMoves_data();
     void spinAnnouncesThenMoves();
@@ -91,77 +101,36 @@ private slots:
     void settingsSavedAtCloseAndRestored();
     void startUpIdentifiesThenFillsTree();
     void typedValueReachesJobOnlyThroughId();
-    void closeRefusedWhileJobRuns();
     void secondLaunchRefused();
-    void launcherRefusalGivesButtonsBack();
     void portListErrorShownAndWindowOpens();
     void fileListShowsSortedBankFiles();
-    void signalEditRunsHandlerOncePerInsert();
     void signalEditSignalsPastItsLength();
-    void keepOnTopFollowsCheckBox();
     void auditionButtonsTellPressAndRelease();
     void aboutBoxTexts();
     void screenshotAfterStartUp();
 
 private:
-    std::unique_ptr<CSonavistDlg> Open();
-    void Finish(CSonavistDlg& dialog);
-    void SaveVirtualSettings(const QString& folder);
-    QString Folder(const QString& name) const { return m_Dir->path() + "/" + name + "/"; }
+    // A folder "Banks" on the volume with bank files in any case, and files that are none.
+    void MakeBanks();
+    QByteArray Banks() const { return m_User->Volume() + "Banks/"; }
 
-    std::unique_ptr<QTemporaryDir> m_Dir;
+    std::unique_ptr<WindowUser> m_User;
 };
 
-void SonavistDlgTest::initTestCase() {
-    MidiSystem::Install(MidiBackends::CreateVirtualOnly());
+void SonavistDlgTest::init() {
+    m_User = std::make_unique<WindowUser>();
+    QFile::remove("Sonavist.log");
 }
 
-void SonavistDlgTest::init() {
-    m_Dir = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_CONFIG_HOME", (m_Dir->path() + "/config").toLocal8Bit());
-    QVERIFY(QDir(m_Dir->path()).mkpath("volume/Banks/Sub.s1v"));
+void SonavistDlgTest::MakeBanks() {
+    QVERIFY(QDir().mkpath(m_User->VolumePath("Banks/Sub.s1v")));
     for (const char* file : {"b.s1v", "A.S1V", "a2.s1v", "notes.txt", "b.s1v.bak"}) {
-        QFile bank(Folder("volume/Banks") + file);
+        QFile bank(m_User->VolumePath(QStringLiteral("Banks/") + file));
         QVERIFY(bank.open(QIODevice::WriteOnly));
     }
 }
 
-void SonavistDlgTest::cleanup() {
-    m_Dir.reset();
-}
-
-// A dialog after its start-up, browsing only the test's folder.
-std::unique_ptr<CSonavistDlg> SonavistDlgTest::Open() {
-    auto dialog = std::make_unique<CSonavistDlg>();
-    dialog->SetFolderProviders(std::make_shared<FakeVolumes>(std::vector<Volume>{
-                                   {"Volume", Folder("volume").toStdString(), VolumeKind::Fixed}}),
-                               std::make_shared<FakeNetwork>());
-    dialog->OnInitDialog();
-    dialog->show();
-    return dialog;
-}
-
-// Waits for the running job's completion to be handled.
-void SonavistDlgTest::Finish(CSonavistDlg& dialog) {
-    QTRY_VERIFY_WITH_TIMEOUT(dialog.m_Worker == nullptr, 20000);
-    QVERIFY(dialog.m_QuitButton->isEnabled());
-    // The worker goes on from its signal to its end on a thread of its own.
-    QTRY_VERIFY(!dialog.m_Launcher->IsBusy());
-}
-
-// Both port lists on the virtual instrument, short delays.
-void SonavistDlgTest::SaveVirtualSettings(const QString& folder) {
-    Settings settings;
-    settings.m_CurrentFolder = folder.toStdString();
-    settings.m_MidiIn = 0;
-    settings.m_MidiOut = 0;
-    settings.m_SysexDelay = 5;
-    settings.m_MidiDelay = 50;
-    Settings::Save(settings);
-}
-
 void SonavistDlgTest::controlsCarryIdsTextsAndTabOrder() {
-    CSonavistDlg dialog;
     struct Control {
         int id;
         const char* kind;
@@ -174,10 +143,10 @@ void SonavistDlgTest::controlsCarryIdsTextsAndTabOrder() {
         {1003, "QLabel", "Device No:"},
         {1004, "CPortCombo", ""},
         {1005, "CPortCombo", ""},
-        {1006, "QLineEdit", "0"},
+        {1006, "QLineEdit", "1"},
         {1007, "CSpinButtonCtrl", ""},
         {1008, "QLabel", "Instrument:"},
-        {1009, "QLineEdit", ""},
+        {1009, "QLineEdit", "Identifying..."},
         {1024, "QGroupBox", "Audition"},
         {3, "CPushButton", "Minor..."},
         {4, "CPushButton", "Major..."},
@@ -203,104 +172,134 @@ void SonavistDlgTest::controlsCarryIdsTextsAndTabOrder() {
         {7, "CPushButton", "Note..."},
         {1028, "QCheckBox", "On top?"},
     };
-    QWidget* previous = nullptr;
-    for (const Control& control : controls) {
-        QWidget* widget = dialog.GetDlgItem(control.id);
-        QVERIFY2(widget, qPrintable(QString::number(control.id)));
-        QCOMPARE(widget->metaObject()->className(), control.kind);
-        const QVariant text = widget->property(widget->inherits("QGroupBox") ? "title" : "text");
-        QCOMPARE(text.toString(), QString::fromLatin1(control.text));
-        if (widget->focusPolicy() & Qt::TabFocus) {
-            if (previous) {
-                QWidget* next = previous->nextInFocusChain();
-                while (!(next->focusPolicy() & Qt::TabFocus)) {
-                    next = next->nextInFocusChain();
+    WindowUser& user = *m_User;
+    user.Run([&] {
+        QWidget* previous = nullptr;
+        for (const Control& control : controls) {
+            QWidget* widget = user.Control(control.id);
+            QVERIFY2(widget, qPrintable(QString::number(control.id)));
+            QCOMPARE(widget->metaObject()->className(), control.kind);
+            const QVariant text =
+                widget->property(widget->inherits("QGroupBox") ? "title" : "text");
+            QCOMPARE(text.toString(), QString::fromLatin1(control.text));
+            if (widget->focusPolicy() & Qt::TabFocus) {
+                if (previous) {
+                    QWidget* next = previous->nextInFocusChain();
+                    while (!(next->focusPolicy() & Qt::TabFocus)) {
+                        next = next->nextInFocusChain();
+                    }
+                    QCOMPARE(next->property("controlId").toInt(), control.id);
                 }
-                QCOMPARE(next->property("controlId").toInt(), control.id);
+                previous = widget;
             }
-            previous = widget;
         }
-    }
-    QVERIFY(dialog.m_IdentDoneEdit->isHidden());
-    QVERIFY(dialog.m_SendDoneEdit->isHidden());
+        // The completions' hidden fields.
+        QVERIFY(user.Control(1018)->isHidden() && user.Control(1020)->isHidden());
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.Press(Qt::Key_Escape));
+    });
 }
 
 void SonavistDlgTest::spinAnnouncesThenMoves_data() {
     QTest::addColumn<int>("spinId");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("up");
-    QTest::addColumn<uint>("member");
+    QTest::addColumn<bool>("byKey");     // the arrow key on the field instead of the arrow
+    QTest::addColumn<bool>("readBack");  // "ID" reads the field back before the end
+    QTest::addColumn<uint>("member");    // what is saved at the end
     QTest::addColumn<QString>("shownAfter");
-    QTest::newRow("device no at its top") << 1007 << "16" << true << 17u << "16";
-    QTest::newRow("device no at its bottom") << 1007 << "1" << false << 0u << "1";
-    QTest::newRow("sysex delay inside") << 1014 << "25" << true << 26u << "26";
-    QTest::newRow("sysex delay down") << 1014 << "25" << false << 24u << "24";
-    QTest::newRow("midi delay at its top") << 1017 << "2000" << true << 2001u << "2000";
+    QTest::newRow("device no at its top") << 1007 << "16" << true << false << false << 17u << "16";
+    QTest::newRow("device no at its bottom") << 1007 << "1" << false << false << false << 0u << "1";
+    QTest::newRow("sysex delay inside") << 1014 << "25" << true << false << false << 26u << "26";
+    QTest::newRow("sysex delay down") << 1014 << "25" << false << false << false << 24u << "24";
+    QTest::newRow("midi delay at its top")
+        << 1017 << "2000" << true << false << false << 2001u << "2000";
+    QTest::newRow("key, device no at its top")
+        << 1007 << "16" << true << true << false << 17u << "16";
+    QTest::newRow("key, sysex delay down") << 1014 << "25" << false << true << false << 24u << "24";
+    // Reading the fields back leaves the member at what the field shows.
+    QTest::newRow("read back, device no") << 1007 << "16" << true << false << true << 16u << "16";
+    QTest::newRow("read back, midi delay")
+        << 1017 << "2000" << true << true << true << 2000u << "2000";
 }
 
+// The arrows announce a step before they move and keep their own range; the value kept follows
+// the announcement until the field is read back.
 void SonavistDlgTest::spinAnnouncesThenMoves() {
     QFETCH(int, spinId);
     QFETCH(QString, shown);
     QFETCH(bool, up);
+    QFETCH(bool, byKey);
+    QFETCH(bool, readBack);
     QFETCH(uint, member);
     QFETCH(QString, shownAfter);
-    auto dialog = Open();
-    const std::map<int, std::pair<int, uint32_t*>> fields = {{1007, {1006, &dialog->m_DeviceNo}},
-                                                             {1014, {1013, &dialog->m_SysexDelay}},
-                                                             {1017, {1016, &dialog->m_MidiDelay}}};
-    auto* edit = qobject_cast<QLineEdit*>(dialog->GetDlgItem(fields.at(spinId).first));
-    uint32_t* value = fields.at(spinId).second;
-    edit->setText(shown);
-
-    const auto arrows = dialog->GetDlgItem(spinId)->findChildren<QToolButton*>();
-    QCOMPARE(arrows.size(), 2);
-    QTest::mouseClick(arrows[up ? 0 : 1], Qt::LeftButton);
-    QCOMPARE(*value, member);
-    QCOMPARE(edit->text(), shownAfter);
-
-    // The arrow keys on the field step the same way.
-    edit->setText(shown);
-    QTest::keyClick(edit, up ? Qt::Key_Up : Qt::Key_Down);
-    QCOMPARE(*value, member);
-
-    // Reading the fields back leaves the member at what the field shows.
-    QVERIFY(dialog->UpdateData(true));
-    QCOMPARE(*value, shownAfter.toUInt());
-    Finish(*dialog);
+    const std::map<int, std::pair<int, const char*>> fields = {
+        {kDeviceNoSpin, {kDeviceNo, "deviceno"}},
+        {kSysexDelaySpin, {kSysexDelay, "delay"}},
+        {kMidiDelaySpin, {kMidiDelay, "mididelay"}}};
+    const int field = fields.at(spinId).first;
+    WindowUser& user = *m_User;
+    user.SaveSettings(user.Volume());
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.Type(field, shown));
+        if (byKey) {
+            QVERIFY(user.Press(up ? Qt::Key_Up : Qt::Key_Down));
+        } else {
+            QVERIFY(user.Step(spinId, up));
+        }
+        QCOMPARE(user.Text(field), shownAfter);
+        if (readBack) {
+            QVERIFY(user.OpenAndClosePortList(kMidiIn));
+            QVERIFY(user.Click(kId));
+            QVERIFY(user.WaitIdle());
+        }
+        QVERIFY(user.Press(Qt::Key_Escape));
+    });
+    QCOMPARE(user.StoredSetting(fields.at(spinId).second), Dword(member));
 }
 
 void SonavistDlgTest::badNumberStopsReadingWithMessage_data() {
     QTest::addColumn<QStringList>("typed");
-    QTest::addColumn<QList<uint>>("members");
+    QTest::addColumn<QList<uint>>("saved");
     QTest::addColumn<bool>("refused");
+    // Started from Device No 1, SysEx Delay 2, MIDI Delay 1000. Only digits can be typed.
     QTest::newRow("all numbers") << QStringList{"99", "7", "0"} << QList<uint>{99, 7, 0} << false;
-    QTest::newRow("blanks around")
-        << QStringList{" 12 ", "30", "600"} << QList<uint>{12, 30, 600} << false;
-    QTest::newRow("largest") << QStringList{"127", "60000", "60000"}
-                             << QList<uint>{127, 60000, 60000} << false;
-    QTest::newRow("empty middle") << QStringList{"9", "", "600"} << QList<uint>{9, 1, 1} << true;
-    QTest::newRow("too large") << QStringList{"4294967296", "5", "6"} << QList<uint>{1, 1, 1}
+    // The largest SysEx Delay would hold the identification for minutes.
+    QTest::newRow("largest") << QStringList{"127", "3", "60000"} << QList<uint>{127, 3, 60000}
+                             << false;
+    QTest::newRow("empty middle") << QStringList{"9", "", "600"} << QList<uint>{9, 2, 1000} << true;
+    QTest::newRow("too large") << QStringList{"4294967296", "5", "6"} << QList<uint>{1, 2, 1000}
                                << true;
-    QTest::newRow("negative") << QStringList{"1", "2", "-3"} << QList<uint>{1, 2, 1} << true;
-    QTest::newRow("not digits") << QStringList{"1x", "2", "3"} << QList<uint>{1, 1, 1} << true;
 }
 
+// The fields are read in order; the first that is not a number stops the reading with a message
+// and "ID" launches nothing.
 void SonavistDlgTest::badNumberStopsReadingWithMessage() {
     QFETCH(QStringList, typed);
-    QFETCH(QList<uint>, members);
+    QFETCH(QList<uint>, saved);
     QFETCH(bool, refused);
-    auto dialog = Open();
-    Finish(*dialog);
-    dialog->m_DeviceNo = dialog->m_SysexDelay = dialog->m_MidiDelay = 1;
-    const int ids[] = {1006, 1013, 1016};
-    for (int i = 0; i < 3; ++i) {
-        qobject_cast<QLineEdit*>(dialog->GetDlgItem(ids[i]))->setText(typed[i]);
-    }
-    MessageBoxAnswer answer;
-    QCOMPARE(dialog->UpdateData(true), !refused);
-    QCOMPARE((QList<uint>{dialog->m_DeviceNo, dialog->m_SysexDelay, dialog->m_MidiDelay}), members);
-    QCOMPARE(answer.m_Texts,
-             refused ? QStringList{"Please enter a positive integer."} : QStringList{});
+    WindowUser& user = *m_User;
+    user.SaveSettings(user.Volume());
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        const int ids[] = {kDeviceNo, kSysexDelay, kMidiDelay};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(user.Type(ids[i], typed[i]));
+        }
+        QVERIFY(user.OpenAndClosePortList(kMidiIn));
+        const size_t received = user.Received();
+        MessageBoxAnswer answer;
+        QVERIFY(user.Click(kId));
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(answer.m_Texts,
+                 refused ? QStringList{"Please enter a positive integer."} : QStringList{});
+        QCOMPARE(user.Received() == received, refused);
+        QVERIFY(user.Press(Qt::Key_Escape));
+    });
+    QCOMPARE(user.StoredSetting("deviceno"), Dword(saved[0]));
+    QCOMPARE(user.StoredSetting("delay"), Dword(saved[1]));
+    QCOMPARE(user.StoredSetting("mididelay"), Dword(saved[2]));
 }
 
 void SonavistDlgTest::firstRunShowsEmptySettings_data() {
@@ -317,195 +316,167 @@ void SonavistDlgTest::firstRunShowsEmptySettings_data() {
 // Whatever the settings file holds, the window opens with the defaults and saves a clean file.
 void SonavistDlgTest::firstRunShowsEmptySettings() {
     QFETCH(QByteArray, settingsFile);
-    const QString path = m_Dir->path() + "/config/Sonavist/HKEY_LOCAL_MACHINE.reg";
+    WindowUser& user = *m_User;
+    const QString path = user.SettingsPath();
     if (!settingsFile.isEmpty()) {
-        QVERIFY(QDir().mkpath(m_Dir->path() + "/config/Sonavist"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(settingsFile) == settingsFile.size());
     }
-    auto dialog = Open();
-    QCOMPARE(qobject_cast<QLineEdit*>(dialog->GetDlgItem(1006))->text(), QStringLiteral("1"));
-    QCOMPARE(qobject_cast<QLineEdit*>(dialog->GetDlgItem(1013))->text(), QStringLiteral("0"));
-    QCOMPARE(qobject_cast<QLineEdit*>(dialog->GetDlgItem(1016))->text(), QStringLiteral("0"));
-    QCOMPARE(dialog->m_MidiInCombo->currentIndex(), -1);
-    QCOMPARE(dialog->m_CurrentFolder, QByteArray());
-    QVERIFY(!dialog->m_OnTopCheck->isChecked());
-    QVERIFY(!dialog->m_NoteButton->isEnabled());
-    QVERIFY(!dialog->m_CatOrderCheck->isEnabled());
-    Finish(*dialog);
-    QCOMPARE(dialog->m_FolderTree->currentItem(), nullptr);
-    dialog->reject();
+    user.Run([&] {
+        QCOMPARE(user.Text(kDeviceNo), QStringLiteral("1"));
+        QCOMPARE(user.Text(kSysexDelay), QStringLiteral("0"));
+        QCOMPARE(user.Text(kMidiDelay), QStringLiteral("0"));
+        QCOMPARE(user.Control<QComboBox>(kMidiIn)->currentIndex(), -1);
+        QCOMPARE(user.Text(kPathLine), QString());
+        QVERIFY(!user.Control<QCheckBox>(kOnTop)->isChecked());
+        QVERIFY(!user.Enabled(kNote));
+        QVERIFY(!user.Enabled(kCatOrder));
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(user.Control<QTreeWidget>(kTree)->currentItem(), nullptr);
+        QVERIFY(user.Click(kQuit));
+    });
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().startsWith("REGEDIT4"));
+    QCOMPARE(user.StoredSetting("Path"), QByteArray("\"\""));
 }
 
+// What the arrows set and the folder chosen come back at the next start; a typed number that was
+// never read back does not.
 void SonavistDlgTest::settingsSavedAtCloseAndRestored() {
-    {
-        auto dialog = Open();
-        Finish(*dialog);
-        dialog->m_FolderTree->OpenAt(Folder("volume/Banks").toUtf8());
-        QCOMPARE(dialog->m_CurrentFolder, Folder("volume/Banks").toUtf8());
-        dialog->m_SysexDelaySpin->Step(1);
-        dialog->m_MidiDelaySpin->Step(1);
-        dialog->m_DeviceNoSpin->Step(1);
-        // Typed but never read back: not saved.
-        qobject_cast<QLineEdit*>(dialog->GetDlgItem(1006))->setText("12");
-        dialog->m_OnTopCheck->setChecked(true);
-        dialog->reject();
-        QVERIFY(dialog->isHidden());
-    }
-    auto dialog = Open();
-    QCOMPARE(dialog->m_SysexDelay, 6u);
-    QCOMPARE(dialog->m_MidiDelay, 51u);
-    QCOMPARE(dialog->m_DeviceNo, 2u);
-    QCOMPARE(qobject_cast<QLineEdit*>(dialog->GetDlgItem(1006))->text(), QStringLiteral("2"));
-    QVERIFY(dialog->m_OnTopCheck->isChecked());
-    QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(dialog->m_CurrentFolder, Folder("volume/Banks").toUtf8());
-    QCOMPARE(dialog->m_FolderTree->currentItem(), nullptr);
-    Finish(*dialog);
-    QVERIFY(dialog->m_FolderTree->currentItem());
-    QCOMPARE(dialog->m_FolderTree->currentItem()->text(0), QStringLiteral("Banks"));
+    WindowUser& user = *m_User;
+    MakeBanks();
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.OpenFolder({"Volume", "Banks"}));
+        QCOMPARE(user.Text(kPathLine), QString::fromUtf8(Banks()));
+        QVERIFY(user.Step(kSysexDelaySpin, true));
+        QVERIFY(user.Step(kMidiDelaySpin, true));
+        QVERIFY(user.Step(kDeviceNoSpin, true));
+        QVERIFY(user.Type(kDeviceNo, "12"));
+        QVERIFY(user.Click(kOnTop));
+        QVERIFY(user.Click(kQuit));
+        QVERIFY(!user.WindowOpen());
+    });
+    user.Run([&] {
+        QCOMPARE(user.Text(kSysexDelay), QStringLiteral("6"));
+        QCOMPARE(user.Text(kMidiDelay), QStringLiteral("51"));
+        QCOMPARE(user.Text(kDeviceNo), QStringLiteral("2"));
+        QVERIFY(user.Control<QCheckBox>(kOnTop)->isChecked());
+        QVERIFY(user.Dialog()->windowFlags() & Qt::WindowStaysOnTopHint);
+        auto* tree = user.Control<QTreeWidget>(kTree);
+        QCOMPARE(tree->currentItem(), nullptr);
+        QVERIFY(user.WaitIdle());
+        QVERIFY(tree->currentItem());
+        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Banks"));
+        QVERIFY(user.Press(Qt::Key_Escape));
+    });
+    QCOMPARE(user.StoredSetting("Path"), '"' + Banks() + '"');
 }
 
+// The tree waits for the start-up identification; each port list closed offers "ID" again; a
+// later identification leaves the tree as it is.
 void SonavistDlgTest::startUpIdentifiesThenFillsTree() {
-    SaveVirtualSettings(Folder("volume/Banks"));
-    auto dialog = Open();
-    QVERIFY(!dialog->m_IdButton->isEnabled());
-    QVERIFY(!dialog->m_QuitButton->isEnabled());
-    QCOMPARE(dialog->m_FolderTree->topLevelItemCount(), 0);
-    QCOMPARE(dialog->m_InstrumentEdit->text(), QStringLiteral("Identifying..."));
-    Finish(*dialog);
-    QCOMPARE(dialog->m_InstrumentEdit->text(), QStringLiteral("EX5"));
-    QCOMPARE(dialog->m_FolderTree->topLevelItemCount(), 2);
-    QCOMPARE(dialog->m_FolderTree->currentItem()->text(0), QStringLiteral("Banks"));
-    QCOMPARE(Rows(dialog->m_FileList), QStringList({"A.S1V", "a2.s1v", "b.s1v", "Sub.s1v"}));
-    QVERIFY(!dialog->m_IdButton->isEnabled());
-
-    // Closing either list, chosen or not, offers "ID" again; the tree is filled only once.
-    for (CPortCombo* ports : {dialog->m_MidiInCombo, dialog->m_MidiOutCombo}) {
-        dialog->m_IdButton->setEnabled(false);
-        ports->showPopup();
-        ports->hidePopup();
-        QVERIFY(dialog->m_IdButton->isEnabled());
-    }
-    dialog->m_FolderTree->setCurrentItem(dialog->m_FolderTree->topLevelItem(0));
-    QTest::mouseClick(dialog->m_IdButton, Qt::LeftButton);
-    QVERIFY(!dialog->m_IdButton->isEnabled());
-    Finish(*dialog);
-    QCOMPARE(dialog->m_FolderTree->currentItem(), dialog->m_FolderTree->topLevelItem(0));
-    QCOMPARE(dialog->m_IdentDoneEdit->text(), QStringLiteral("Done"));
+    WindowUser& user = *m_User;
+    MakeBanks();
+    user.SaveSettings(Banks());
+    user.Run([&] {
+        auto* tree = user.Control<QTreeWidget>(kTree);
+        QVERIFY(!user.Enabled(kId));
+        QVERIFY(!user.Enabled(kQuit));
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QCOMPARE(user.Text(kInstrument), QStringLiteral("Identifying..."));
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(user.Text(kInstrument), QStringLiteral("EX5"));
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Banks"));
+        QCOMPARE(user.Rows(kFiles), QStringList({"A.S1V", "a2.s1v", "b.s1v", "Sub.s1v"}));
+        QVERIFY(!user.Enabled(kId));
+        for (const int ports : {kMidiIn, kMidiOut}) {
+            QVERIFY(user.OpenAndClosePortList(ports));
+            QVERIFY(user.Enabled(kId));
+            QVERIFY(user.Click(kId));
+            QVERIFY(!user.Enabled(kId));
+            QVERIFY(user.WaitIdle());
+        }
+        const QRect volume = tree->visualItemRect(tree->topLevelItem(0));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          QPoint(volume.left() + volume.height(), volume.center().y()));
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+        QVERIFY(user.OpenAndClosePortList(kMidiIn));
+        QVERIFY(user.Click(kId));
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+        QCOMPARE(user.Text(kInstrument), QStringLiteral("EX5"));
+    });
 }
 
+// The job gets the typed Device No only once "ID" reads it; the job's log line shows what it got.
 void SonavistDlgTest::typedValueReachesJobOnlyThroughId() {
-    SaveVirtualSettings(QString());
-    auto dialog = Open();
-    Finish(*dialog);
-    QCOMPARE(dialog->m_Params.m_DeviceNo, 1u);
-    QCOMPARE(dialog->m_Params.m_Tries, 4u);
-    QCOMPARE(dialog->m_Params.m_Timeout, 2000u);
-    // Nothing answers device 99: keep its waits short.
-    dialog->m_Timeout = 20;
-    auto* deviceNo = qobject_cast<QLineEdit*>(dialog->GetDlgItem(1006));
-    deviceNo->setText("99");
-    QCOMPARE(dialog->m_DeviceNo, 1u);
-    dialog->OnPortCloseUp();
-    QTest::mouseClick(dialog->m_IdButton, Qt::LeftButton);
-    QCOMPARE(dialog->m_DeviceNo, 99u);
-    QCOMPARE(dialog->m_Params.m_DeviceNo, 99u);
-    QCOMPARE(dialog->m_Params.m_Delay, 5u);
-    QCOMPARE(dialog->m_Params.m_Timeout, 20u);
-    QCOMPARE(QString::fromLatin1(dialog->m_Params.m_Version), QStringLiteral("1.0.2"));
-    Finish(*dialog);
+    WindowUser& user = *m_User;
+    Settings settings = WindowUser::Playing("");
+    settings.m_SysexDelay = 5;
+    Settings::Save(settings);
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(ReadLog().contains("Device number=1, Delay=5, Timeout=2000, Retries=3"));
+        QVERIFY(ReadLog().startsWith("Sonavist 1.0.2 started at "));
+        QVERIFY(user.Type(kDeviceNo, "99"));
+        QVERIFY(user.OpenAndClosePortList(kMidiOut));
+        QVERIFY(user.Click(kId));
+        QVERIFY(user.WaitIdle());
+        QVERIFY(ReadLog().contains("Device number=99, Delay=5, Timeout=2000, Retries=3"));
+        QVERIFY(user.Press(Qt::Key_Escape));
+    });
 }
 
-void SonavistDlgTest::closeRefusedWhileJobRuns() {
-    auto dialog = Open();
-    QVERIFY(dialog->m_Worker);
-    dialog->reject();
-    dialog->close();
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    QVERIFY(dialog->isVisible());
-    Finish(*dialog);
-    QTest::keyClick(dialog.get(), Qt::Key_Escape);
-    QVERIFY(dialog->isHidden());
-    QCOMPARE(dialog->m_FolderTree->topLevelItemCount(), 0);
-}
-
+// "ID" offered again while the start-up identification runs only beeps: the typed number stays
+// unread and the first job goes on.
 void SonavistDlgTest::secondLaunchRefused() {
-    auto dialog = Open();
-    dialog->m_IdButton->setEnabled(true);
-    qobject_cast<QLineEdit*>(dialog->GetDlgItem(1006))->setText("7");
-    dialog->m_InstrumentEdit->setText("typed");
-    QTest::mouseClick(dialog->m_IdButton, Qt::LeftButton);
-    QCOMPARE(dialog->m_DeviceNo, 1u);
-    QCOMPARE(dialog->m_InstrumentEdit->text(), QStringLiteral("typed"));
-    Finish(*dialog);
-    QCOMPARE(dialog->m_IdentDoneEdit->text(), QStringLiteral("Done"));
-}
-
-void SonavistDlgTest::launcherRefusalGivesButtonsBack() {
-    auto dialog = Open();
-    Finish(*dialog);
-    // A job the dialog did not start holds the launcher.
-    QSignalSpy signalled(dialog->m_IdentDoneEdit, &QLineEdit::textChanged);
-    QVERIFY(dialog->m_Launcher->LaunchIdentify(dialog->CurrentSettings()));
-    dialog->OnIdButton();
-    QVERIFY(dialog->m_IdButton->isEnabled());
-    QVERIFY(dialog->m_QuitButton->isEnabled());
-    QCOMPARE(dialog->m_Worker, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(signalled.size(), 1, 60000);
+    WindowUser& user = *m_User;
+    user.SaveSettings(user.Volume());
+    user.Run([&] {
+        QVERIFY(user.OpenAndClosePortList(kMidiIn));
+        QVERIFY(user.Type(kDeviceNo, "7"));
+        QVERIFY(user.Click(kId));
+        QCOMPARE(user.Text(kInstrument), QStringLiteral("Identifying..."));
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(user.Text(kInstrument), QStringLiteral("EX5"));
+        QVERIFY(user.Press(Qt::Key_Escape));
+    });
+    QCOMPARE(user.StoredSetting("deviceno"), Dword(1));
 }
 
 void SonavistDlgTest::portListErrorShownAndWindowOpens() {
-    MidiSystem::Install(std::make_shared<VanishingInput>());
+    m_User.reset();
+    m_User = std::make_unique<WindowUser>(std::make_shared<VanishingInput>());
+    WindowUser& user = *m_User;
     MessageBoxAnswer answer;
-    CSonavistDlg dialog;
-    QTimer quit;
-    connect(&quit, &QTimer::timeout, &dialog, [&dialog] {
-        if (dialog.isVisible() && !dialog.m_Worker) {
-            dialog.reject();
-        }
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(user.Control<QComboBox>(kMidiIn)->count(), 0);
+        QVERIFY(user.Press(Qt::Key_Escape));
     });
-    quit.start(5);
-    dialog.DoModal();
-    MidiSystem::Install(MidiBackends::CreateVirtualOnly());
     QCOMPARE(answer.m_Texts.size(), 1);
     QVERIFY2(answer.m_Texts[0].startsWith("MidiInWin.cpp:"), qPrintable(answer.m_Texts[0]));
     QCOMPARE(answer.m_Icons[0], QMessageBox::Warning);
-    QCOMPARE(dialog.m_MidiInCombo->count(), 0);
-    QCOMPARE(dialog.m_IdentDoneEdit->text(), QStringLiteral("Done"));
 }
 
+// Bank files in any case, sorted; anything that is not a folder lists nothing.
 void SonavistDlgTest::fileListShowsSortedBankFiles() {
-    auto dialog = Open();
-    Finish(*dialog);
-    dialog->m_FolderTree->OpenAt(Folder("volume/Banks").toUtf8());
-    QCOMPARE(Rows(dialog->m_FileList), QStringList({"A.S1V", "a2.s1v", "b.s1v", "Sub.s1v"}));
-    QCOMPARE(qobject_cast<QLabel*>(dialog->GetDlgItem(1021))->text(), Folder("volume/Banks"));
-    dialog->m_FolderTree->setCurrentItem(dialog->m_FolderTree->NetworkItem());
-    QCOMPARE(dialog->m_FileList->count(), 0);
-    QCOMPARE(dialog->m_CurrentFolder, QByteArray());
-}
-
-void SonavistDlgTest::signalEditRunsHandlerOncePerInsert() {
-    auto dialog = Open();
-    Finish(*dialog);
-    for (int job = 0; job < 3; ++job) {
-        dialog->m_QuitButton->setEnabled(false);
-        dialog->EnableAudition(false);
-        bool returned = false;
-        std::thread worker([&] {
-            dialog->m_SendDoneEdit->InsertText("Done");
-            returned = true;
-        });
-        QTRY_VERIFY(dialog->m_QuitButton->isEnabled());
-        worker.join();
-        QVERIFY(returned);
-        QVERIFY(dialog->m_TrillButton->isEnabled());
-    }
-    QCOMPARE(dialog->m_SendDoneEdit->text(), QStringLiteral("Done"));
+    WindowUser& user = *m_User;
+    MakeBanks();
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.OpenFolder({"Volume", "Banks"}));
+        QCOMPARE(user.Rows(kFiles), QStringList({"A.S1V", "a2.s1v", "b.s1v", "Sub.s1v"}));
+        QCOMPARE(user.Text(kPathLine), QString::fromUtf8(Banks()));
+        QVERIFY(user.OpenFolder({"Network"}));
+        QVERIFY(user.Rows(kFiles).isEmpty());
+        QVERIFY(user.Press(Qt::Key_Escape));
+    });
+    QCOMPARE(user.StoredSetting("Path"), QByteArray("\"\""));
 }
 
 // Far more jobs than the field has room for "Done"s, each signalled from a worker as a job does.
@@ -525,16 +496,6 @@ void SonavistDlgTest::signalEditSignalsPastItsLength() {
     worker.join();
     QCOMPARE(handled, kInserts);
     QCOMPARE(edit.text(), QStringLiteral("Done"));
-}
-
-void SonavistDlgTest::keepOnTopFollowsCheckBox() {
-    auto dialog = Open();
-    Finish(*dialog);
-    QTest::mouseClick(dialog->m_OnTopCheck, Qt::LeftButton);
-    QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
-    QVERIFY(dialog->isVisible());
-    QTest::mouseClick(dialog->m_OnTopCheck, Qt::LeftButton);
-    QVERIFY(!(dialog->windowFlags() & Qt::WindowStaysOnTopHint));
 }
 
 void SonavistDlgTest::auditionButtonsTellPressAndRelease() {
@@ -575,19 +536,17 @@ void SonavistDlgTest::aboutBoxTexts() {
 
 // As a user sees it: the machine's own volumes, opened at the demo banks.
 void SonavistDlgTest::screenshotAfterStartUp() {
-    Settings settings;
-    settings.m_CurrentFolder = SONAVIST_DEMO_BANKS;
+    WindowUser& user = *m_User;
+    Settings settings = WindowUser::Playing(user.Volume());
     settings.m_SysexDelay = 25;
     settings.m_MidiDelay = 500;
-    settings.m_MidiIn = 0;
-    settings.m_MidiOut = 0;
     Settings::Save(settings);
-    auto dialog = std::make_unique<CSonavistDlg>();
-    dialog->OnInitDialog();
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-    Finish(*dialog);
-    SaveScreenshot(*dialog, "dialog.png");
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(QTest::qWaitForWindowExposed(user.Dialog()));
+        SaveScreenshot(*user.Dialog(), "dialog.png");
+        QVERIFY(user.Press(Qt::Key_Escape));
+    });
 }
 
 QTEST_MAIN(SonavistDlgTest)

@@ -1,24 +1,28 @@
 #include <sys/stat.h>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
 #include <QScopeGuard>
+#include <QTest>
 #include <algorithm>
 
-#include "CPushButton.h"
 #include "ui/BankRows.h"
 #include "ui/MessageBoxAnswer.h"
-#include "ui/VoiceDialog.h"
+#include "ui/WindowUser.h"
 #include "voice/VoiceBank.h"
 
 namespace {
 
-// The rows as the bytes they stand for.
-QList<QByteArray> Rows(const QListWidget* list) {
-    QList<QByteArray> rows;
-    for (int i = 0; i < list->count(); ++i) {
-        rows << list->item(i)->text().toLatin1();
-    }
-    return rows;
-}
+constexpr int kQuit = 2;
+constexpr int kMinor = 3;
+constexpr int kMajor = 4;
+constexpr int kTrill = 5;
+constexpr int kNote = 7;
+constexpr int kFiles = 1022;
+constexpr int kVoices = 1023;
+constexpr int kCatOrder = 1026;
+constexpr int kShowInits = 1027;
 
 QWidget* NextTabStop(QWidget* widget) {
     do {
@@ -34,7 +38,7 @@ class VoiceListTest : public QObject {
 
 private slots:
     void init();
-    void cleanup();
+    void cleanup() { m_User.reset(); }
     void choosingBankListsRows_data();
     void choosingBankListsRows();
     void catOrderKeepsCurrentVoiceAndPlace();
@@ -50,18 +54,22 @@ private slots:
     void screenshotInCatOrder();
 
 private:
-    QString Path(const QString& name) const { return m_Voices.Path(name); }
-    void Choose(const QString& file) { m_Voices.Choose(file); }
+    QString Path(const QString& name) const { return m_User->VolumePath(name); }
+    // The rows shown for the bank file with the options.
+    QStringList Shown(const QString& file, const QStringList& options) const {
+        return BankRows::Shown(Path(file), options);
+    }
+    // Double-clicks the row, waits for the instrument to hold it and for the window to be idle.
+    void Send(const QString& row);
 
-    VoiceDialog m_Voices;
-    CSonavistDlg* m_Dialog = nullptr;
+    std::unique_ptr<WindowUser> m_User;
 };
 
 // Besides the demo banks: one whose names use every kind of byte and whose voice I1-031 has no
-// element in use, and a short file.
+// element in use, and a short file. The window starts at the volume.
 void VoiceListTest::init() {
-    m_Voices.Open();
-    m_Dialog = m_Voices.m_Dialog.get();
+    m_User = std::make_unique<WindowUser>();
+    QFile::remove("Sonavist.log");
     QFile demo(Path("Demo1.s1v"));
     QVERIFY(demo.open(QIODevice::ReadOnly));
     QByteArray bank = demo.readAll();
@@ -77,11 +85,15 @@ void VoiceListTest::init() {
     QVERIFY(latin.open(QIODevice::WriteOnly) && latin.write(bank) == bank.size());
     QFile shortFile(Path("Short.s1v"));
     QVERIFY(shortFile.open(QIODevice::WriteOnly) && shortFile.write(bank.left(1000)) == 1000);
-    m_Dialog->FillFileList(m_Dialog->m_CurrentFolder);
+    m_User->SaveSettings(m_User->Volume());
 }
 
-void VoiceListTest::cleanup() {
-    m_Voices.Close();
+void VoiceListTest::Send(const QString& row) {
+    WindowUser& user = *m_User;
+    user.Instrument().Reset();
+    QVERIFY(user.DoubleClickRow(kVoices, row));
+    QVERIFY(user.WaitIdle());
+    QVERIFY(user.WaitForVoice(row.section('\t', 2)));
 }
 
 void VoiceListTest::choosingBankListsRows_data() {
@@ -101,79 +113,87 @@ void VoiceListTest::choosingBankListsRows() {
     QFETCH(QString, bank);
     QFETCH(bool, catOrder);
     QFETCH(bool, showInits);
-    CSonavistDlg& dialog = *m_Dialog;
-    QVERIFY(!dialog.m_CatOrderCheck->isEnabled());
-    Choose(bank == "Demo2.s1v" ? "Demo1.s1v" : "Demo2.s1v");
-    QVERIFY(dialog.m_CatOrderCheck->isEnabled() && dialog.m_ShowInitsCheck->isEnabled());
-    if (showInits) {
-        dialog.m_ShowInitsCheck->click();
-    }
-    if (catOrder) {
-        dialog.m_CatOrderCheck->click();
-    }
-    Choose(bank);
-
-    QStringList options;
-    if (catOrder) {
-        options << "--cat-order";
-    }
-    if (showInits) {
-        options << "--show-inits";
-    }
-    QCOMPARE(Rows(dialog.m_VoiceList), BankRows::Listed(Path(bank), options));
-    QVERIFY(!dialog.m_NoteButton->isEnabled() && !dialog.m_TrillButton->isEnabled());
+    WindowUser& user = *m_User;
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(!user.Enabled(kCatOrder));
+        QVERIFY(user.ChooseBank(bank == "Demo2.s1v" ? "Demo1.s1v" : "Demo2.s1v"));
+        QVERIFY(user.Enabled(kCatOrder) && user.Enabled(kShowInits));
+        if (showInits) {
+            QVERIFY(user.Click(kShowInits));
+        }
+        if (catOrder) {
+            QVERIFY(user.Click(kCatOrder));
+        }
+        QVERIFY(user.ChooseBank(bank));
+        QStringList options;
+        if (catOrder) {
+            options << "--cat-order";
+        }
+        if (showInits) {
+            options << "--show-inits";
+        }
+        QCOMPARE(user.Rows(kVoices), Shown(bank, options));
+        QVERIFY(!user.Enabled(kNote) && !user.Enabled(kTrill));
+    });
 }
 
+// Sorting makes a new list in the old one's place, tab order and id, keeping the current voice.
 void VoiceListTest::catOrderKeepsCurrentVoiceAndPlace() {
-    CSonavistDlg& dialog = *m_Dialog;
-    Choose("Demo1.s1v");
-    const QByteArray chosen("Ba\tI2-002\tSynth Bass");
-    dialog.m_VoiceList->setCurrentRow(int(Rows(dialog.m_VoiceList).indexOf(chosen)));
-    QListWidget* old = dialog.m_VoiceList;
-    const QRect place = old->geometry();
-    QWidget* before = dialog.m_FileList;
+    WindowUser& user = *m_User;
+    const QString chosen("Ba\tI2-002\tSynth Bass");
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.ChooseBank("Demo1.s1v"));
+        QVERIFY(user.ClickRow(kVoices, chosen));
+        auto* old = user.Control<QListWidget>(kVoices);
+        const QRect place = old->geometry();
 
-    dialog.m_CatOrderCheck->click();
-    QListWidget* list = dialog.m_VoiceList;
-    QVERIFY(list != old);
-    QCOMPARE(dialog.GetDlgItem(1023), list);
-    QCOMPARE(list->geometry(), place);
-    QVERIFY(list->isVisible());
-    QCOMPARE(NextTabStop(before), list);
-    QCOMPARE(NextTabStop(list), dialog.m_CatOrderCheck);
-    QCOMPARE(Rows(list), BankRows::Listed(Path("Demo1.s1v"), {"--cat-order"}));
-    QCOMPARE(list->currentItem()->text().toLatin1(), chosen);
-    QCOMPARE(list->selectedItems().size(), 1);
+        QVERIFY(user.Click(kCatOrder));
+        auto* list = user.Control<QListWidget>(kVoices);
+        QVERIFY(list != old);
+        QCOMPARE(list->geometry(), place);
+        QVERIFY(list->isVisible());
+        QCOMPARE(NextTabStop(user.Control(kFiles)), list);
+        QCOMPARE(NextTabStop(list), user.Control(kCatOrder));
+        QCOMPARE(user.Rows(kVoices), Shown("Demo1.s1v", {"--cat-order"}));
+        QCOMPARE(list->currentItem()->text(), chosen);
+        QCOMPARE(list->selectedItems().size(), 1);
 
-    dialog.m_CatOrderCheck->click();
-    QCOMPARE(Rows(dialog.m_VoiceList), BankRows::Listed(Path("Demo1.s1v"), {}));
-    QCOMPARE(dialog.m_VoiceList->currentRow(), -1);
-    QVERIFY(dialog.m_VoiceList->selectedItems().isEmpty());
-    QCOMPARE(dialog.GetDlgItem(1023), dialog.m_VoiceList);
+        QVERIFY(user.Click(kCatOrder));
+        list = user.Control<QListWidget>(kVoices);
+        QCOMPARE(user.Rows(kVoices), Shown("Demo1.s1v", {}));
+        QCOMPARE(list->currentRow(), -1);
+        QVERIFY(list->selectedItems().isEmpty());
+        // The list sent from is the one shown.
+        Send(chosen);
+    });
 }
 
 void VoiceListTest::showInitsFollowsCatOrder() {
-    CSonavistDlg& dialog = *m_Dialog;
-    const QString bank = Path("Demo1.s1v");
-    Choose("Demo1.s1v");
-    dialog.m_VoiceList->setCurrentRow(3);
+    WindowUser& user = *m_User;
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.ChooseBank("Demo1.s1v"));
+        QVERIFY(user.ClickRow(kVoices, user.Rows(kVoices).value(3)));
 
-    // Cat Order clear: the rows follow at once, none selected.
-    dialog.m_ShowInitsCheck->click();
-    QCOMPARE(Rows(dialog.m_VoiceList), BankRows::Listed(bank, {"--show-inits"}));
-    QCOMPARE(dialog.m_VoiceList->currentRow(), -1);
-    dialog.m_ShowInitsCheck->click();
-    QCOMPARE(Rows(dialog.m_VoiceList), BankRows::Listed(bank, {}));
+        // Cat Order clear: the rows follow at once, none selected.
+        QVERIFY(user.Click(kShowInits));
+        QCOMPARE(user.Rows(kVoices), Shown("Demo1.s1v", {"--show-inits"}));
+        QCOMPARE(user.Control<QListWidget>(kVoices)->currentRow(), -1);
+        QVERIFY(user.Click(kShowInits));
+        QCOMPARE(user.Rows(kVoices), Shown("Demo1.s1v", {}));
 
-    // Cat Order checked: only re-sorted until the rows are next built.
-    dialog.m_CatOrderCheck->click();
-    dialog.m_ShowInitsCheck->click();
-    QCOMPARE(Rows(dialog.m_VoiceList), BankRows::Listed(bank, {"--cat-order"}));
-    Choose("Demo2.s1v");
-    Choose("Demo1.s1v");
-    QCOMPARE(Rows(dialog.m_VoiceList), BankRows::Listed(bank, {"--cat-order", "--show-inits"}));
-    dialog.m_CatOrderCheck->click();
-    QCOMPARE(Rows(dialog.m_VoiceList), BankRows::Listed(bank, {"--show-inits"}));
+        // Cat Order checked: only re-sorted until the rows are next built.
+        QVERIFY(user.Click(kCatOrder));
+        QVERIFY(user.Click(kShowInits));
+        QCOMPARE(user.Rows(kVoices), Shown("Demo1.s1v", {"--cat-order"}));
+        QVERIFY(user.ChooseBank("Demo2.s1v"));
+        QVERIFY(user.ChooseBank("Demo1.s1v"));
+        QCOMPARE(user.Rows(kVoices), Shown("Demo1.s1v", {"--cat-order", "--show-inits"}));
+        QVERIFY(user.Click(kCatOrder));
+        QCOMPARE(user.Rows(kVoices), Shown("Demo1.s1v", {"--show-inits"}));
+    });
 }
 
 void VoiceListTest::badBankEmptiesRows_data() {
@@ -189,29 +209,31 @@ void VoiceListTest::badBankEmptiesRows_data() {
                                        << "SonavistDlg.cpp:1118 Cannot open input file #1";
 }
 
+// Unreadable even for root: a folder, and files gone or turned into a pipe since listed. The
+// rows go; Cat Order stays offered; the next good bank lists again.
 void VoiceListTest::badBankEmptiesRows() {
     QFETCH(QString, file);
     QFETCH(QString, message);
-    CSonavistDlg& dialog = *m_Dialog;
-    // Unreadable even for root: a folder, and files gone or turned into a pipe since listed.
-    QVERIFY(QDir(m_Voices.Path("")).mkdir("Folder.s1v"));
+    WindowUser& user = *m_User;
+    QVERIFY(QDir().mkpath(Path("Folder.s1v")));
     for (const char* name : {"Gone.s1v", "Pipe.s1v"}) {
         QFile(Path(name)).open(QIODevice::WriteOnly);
     }
-    dialog.FillFileList(dialog.m_CurrentFolder);
-    QVERIFY(QFile::remove(Path("Gone.s1v")) && QFile::remove(Path("Pipe.s1v")));
-    QCOMPARE(mkfifo(Path("Pipe.s1v").toLocal8Bit().constData(), 0600), 0);
-    Choose("Demo2.s1v");
-
-    MessageBoxAnswer answer;
-    Choose(file);
-    QCOMPARE(answer.m_Texts, QStringList{message});
-    QCOMPARE(answer.m_Icons.first(), QMessageBox::Warning);
-    QCOMPARE(Rows(dialog.m_VoiceList), QList<QByteArray>());
-    QVERIFY(dialog.m_CatOrderCheck->isEnabled());
-    QVERIFY(!dialog.m_NoteButton->isEnabled());
-    Choose("Demo1.s1v");
-    QCOMPARE(Rows(dialog.m_VoiceList), BankRows::Listed(Path("Demo1.s1v"), {}));
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(QFile::remove(Path("Gone.s1v")) && QFile::remove(Path("Pipe.s1v")));
+        QCOMPARE(mkfifo(QFile::encodeName(Path("Pipe.s1v")).constData(), 0600), 0);
+        QVERIFY(user.ChooseBank("Demo2.s1v"));
+        MessageBoxAnswer answer;
+        QVERIFY(user.ChooseBank(file));
+        QTRY_COMPARE_WITH_TIMEOUT(answer.m_Texts, QStringList{message}, WindowUser::kPatience);
+        QCOMPARE(answer.m_Icons.first(), QMessageBox::Warning);
+        QCOMPARE(user.Rows(kVoices), QStringList());
+        QVERIFY(user.Enabled(kCatOrder));
+        QVERIFY(!user.Enabled(kNote));
+        QVERIFY(user.ChooseBank("Demo1.s1v"));
+        QCOMPARE(user.Rows(kVoices), Shown("Demo1.s1v", {}));
+    });
 }
 
 void VoiceListTest::doubleClickSendsDump_data() {
@@ -232,17 +254,20 @@ void VoiceListTest::doubleClickSendsDump() {
     QFETCH(QString, bank);
     QFETCH(bool, catOrder);
     QFETCH(QByteArray, row);
-    Choose(bank);
-    if (catOrder) {
-        m_Dialog->m_CatOrderCheck->click();
-    }
-    m_Voices.Send(row);
-    const auto voice = m_Voices.m_Instrument->LastVoice();
-    QVERIFY(voice && voice->checksumOk);
-    const QByteArray expected = BankRows::DumpOf(Path(bank), row);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(voice->dump.data()),
-                        qsizetype(voice->dump.size())),
-             expected);
+    WindowUser& user = *m_User;
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.ChooseBank(bank));
+        if (catOrder) {
+            QVERIFY(user.Click(kCatOrder));
+        }
+        Send(QString::fromLatin1(row));
+        const auto voice = user.Instrument().LastVoice();
+        QVERIFY(voice && voice->checksumOk);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(voice->dump.data()),
+                            qsizetype(voice->dump.size())),
+                 BankRows::DumpOf(Path(bank), row));
+    });
 }
 
 void VoiceListTest::voiceRefused_data() {
@@ -257,77 +282,88 @@ void VoiceListTest::voiceRefused_data() {
 void VoiceListTest::voiceRefused() {
     QFETCH(QByteArray, row);
     QFETCH(QString, message);
-    Choose("Latin.s1v");
-    m_Dialog->m_ShowInitsCheck->click();
-    const QList<QByteArray> rows = Rows(m_Dialog->m_VoiceList);
-    const size_t received = m_Voices.m_Instrument->ReceivedMessages().size();
-    MessageBoxAnswer answer;
-    m_Voices.DoubleClick(row);
-    QCOMPARE(answer.m_Texts, QStringList{message});
-    QCOMPARE(answer.m_Icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
-    QVERIFY(!m_Dialog->m_Worker);
-    QVERIFY(m_Dialog->m_QuitButton->isEnabled());
-    QCOMPARE(Rows(m_Dialog->m_VoiceList), rows);
-    QTest::qWait(50);
-    QCOMPARE(m_Voices.m_Instrument->ReceivedMessages().size(), received);
+    WindowUser& user = *m_User;
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.ChooseBank("Latin.s1v"));
+        QVERIFY(user.Click(kShowInits));
+        const QStringList rows = user.Rows(kVoices);
+        const size_t received = user.Received();
+        MessageBoxAnswer answer;
+        QVERIFY(user.DoubleClickRow(kVoices, QString::fromLatin1(row)));
+        QTRY_COMPARE_WITH_TIMEOUT(answer.m_Texts, QStringList{message}, WindowUser::kPatience);
+        QCOMPARE(answer.m_Icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
+        QVERIFY(user.Enabled(kQuit));
+        QCOMPARE(user.Rows(kVoices), rows);
+        QTest::qWait(50);
+        QCOMPARE(user.Received(), received);
+    });
 }
 
 // The buttons follow a completed send, and go with the next file or send.
 void VoiceListTest::auditionOnlyAfterSend() {
-    CSonavistDlg& dialog = *m_Dialog;
-    const auto buttons = {dialog.m_NoteButton, dialog.m_MajorButton, dialog.m_MinorButton,
-                          dialog.m_TrillButton};
-    const auto enabled = [&buttons](bool on) {
-        for (const CPushButton* button : buttons) {
-            if (button->isEnabled() != on) {
-                return false;
-            }
-        }
-        return true;
+    WindowUser& user = *m_User;
+    const auto enabled = [&user](bool on) {
+        const int buttons[] = {kNote, kMajor, kMinor, kTrill};
+        return std::all_of(std::begin(buttons), std::end(buttons),
+                           [&user, on](int id) { return user.Enabled(id) == on; });
     };
-    QVERIFY(enabled(false));
-    Choose("Demo1.s1v");
-    QVERIFY(enabled(false));
-    m_Voices.DoubleClick("Pf\tI1-001\tVelvet Grand");
-    QVERIFY(enabled(false));
-    QVERIFY(!dialog.m_QuitButton->isEnabled());
-    QTRY_VERIFY(enabled(true));
-    QVERIFY(dialog.m_QuitButton->isEnabled());
-    QTRY_VERIFY(m_Voices.m_Instrument->LastVoice());
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(enabled(false));
+        QVERIFY(user.ChooseBank("Demo1.s1v"));
+        QVERIFY(enabled(false));
+        QVERIFY(user.DoubleClickRow(kVoices, "Pf\tI1-001\tVelvet Grand"));
+        QVERIFY(enabled(false));
+        QVERIFY(!user.Enabled(kQuit));
+        QVERIFY(user.WaitIdle());
+        QVERIFY(enabled(true));
+        QVERIFY(user.WaitForVoice("Velvet Grand"));
 
-    m_Voices.DoubleClick("Ba\tI1-003\tDeep Finger");
-    QVERIFY(enabled(false));
-    QTRY_VERIFY(enabled(true));
-    Choose("Demo2.s1v");
-    QVERIFY(enabled(false));
+        QVERIFY(user.DoubleClickRow(kVoices, "Ba\tI1-003\tDeep Finger"));
+        QVERIFY(enabled(false));
+        QVERIFY(user.WaitIdle());
+        QVERIFY(enabled(true));
+        QVERIFY(user.ChooseBank("Demo2.s1v"));
+        QVERIFY(enabled(false));
+    });
 }
 
 // The job log cannot be written where the program runs: a folder stands where it goes, which
 // stops root too. The send fails without a word and the window comes back.
 void VoiceListTest::unwritableFolderKeepsWindowUsable() {
-    QFile::remove("Sonavist.log");
-    QVERIFY(QDir().mkdir("Sonavist.log"));
-    const auto removeFolder = qScopeGuard([] { QDir().rmdir("Sonavist.log"); });
-    Choose("Demo1.s1v");
-    MessageBoxAnswer answer;
-    m_Voices.DoubleClick("Pf\tI1-001\tVelvet Grand");
-    QVERIFY(!m_Dialog->m_QuitButton->isEnabled());
-    QTRY_VERIFY(m_Dialog->m_QuitButton->isEnabled());
-    QVERIFY(!m_Dialog->m_Worker);
-    QCOMPARE(answer.m_Texts, QStringList());
-    QVERIFY(m_Dialog->m_VoiceList->isEnabled() && m_Dialog->m_FileList->isEnabled());
+    WindowUser& user = *m_User;
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QFile::remove("Sonavist.log");
+        QVERIFY(QDir().mkdir("Sonavist.log"));
+        const auto removeFolder = qScopeGuard([] { QDir().rmdir("Sonavist.log"); });
+        QVERIFY(user.ChooseBank("Demo1.s1v"));
+        MessageBoxAnswer answer;
+        QVERIFY(user.DoubleClickRow(kVoices, "Pf\tI1-001\tVelvet Grand"));
+        QVERIFY(!user.Enabled(kQuit));
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(answer.m_Texts, QStringList());
+        QVERIFY(user.Enabled(kVoices) && user.Enabled(kFiles));
+        QVERIFY(user.DoubleClickRow(kVoices, "Ba\tI1-003\tDeep Finger"));
+        QVERIFY(user.WaitIdle());
+    });
 }
 
 void VoiceListTest::screenshotInCatOrder() {
-    CSonavistDlg& dialog = *m_Dialog;
-    Choose("Demo1.s1v");
-    dialog.m_CatOrderCheck->click();
-    m_Voices.Send("Br\tI1-009\tBrass Stab");
-    dialog.resize(1000, 640);
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    const QString folder = qEnvironmentVariable("SONAVIST_SCREENSHOTS");
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(dialog.grab().save(folder + "/voices.png"));
+    WindowUser& user = *m_User;
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.ChooseBank("Demo1.s1v"));
+        QVERIFY(user.Click(kCatOrder));
+        Send("Br\tI1-009\tBrass Stab");
+        QWidget* window = user.Dialog();
+        window->resize(1000, 640);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QString folder = qEnvironmentVariable("SONAVIST_SCREENSHOTS");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(window->grab().save(folder + "/voices.png"));
+    });
 }
 
 QTEST_MAIN(VoiceListTest)

@@ -35,7 +35,7 @@ QPoint ClickPoint(QWidget* widget) {
 
 }  // namespace
 
-WindowUser::WindowUser()
+WindowUser::WindowUser(std::shared_ptr<MidiDriver> driver)
     : m_Dir(std::make_unique<QTemporaryDir>()),
       m_Instrument(std::make_shared<VirtualInstrument>()) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Dir->filePath("config")));
@@ -43,7 +43,8 @@ WindowUser::WindowUser()
     for (const char* name : {"Demo1.s1v", "Demo2.s1v"}) {
         QFile::copy(QStringLiteral(SONAVIST_DEMO_BANKS) + name, VolumePath(name));
     }
-    MidiSystem::Install(std::make_shared<VirtualInstrumentDriver>(m_Instrument));
+    MidiSystem::Install(driver ? std::move(driver)
+                               : std::make_shared<VirtualInstrumentDriver>(m_Instrument));
 }
 
 WindowUser::~WindowUser() {
@@ -84,7 +85,7 @@ int WindowUser::Run(const std::vector<std::function<void()>>& steps) {
     return result;
 }
 
-void WindowUser::SaveSettings(const QByteArray& folder, int onTop) {
+Settings WindowUser::Playing(const QByteArray& folder, int onTop) {
     Settings settings;
     settings.m_CurrentFolder = folder.toStdString();
     settings.m_MidiIn = 0;
@@ -94,11 +95,15 @@ void WindowUser::SaveSettings(const QByteArray& folder, int onTop) {
     // loaded machine may hand the bytes over late.
     settings.m_MidiDelay = 1000;
     settings.m_KeepOnTop = static_cast<uint32_t>(onTop);
-    Settings::Save(settings);
+    return settings;
+}
+
+QString WindowUser::SettingsPath() const {
+    return m_Dir->filePath("config/Sonavist/HKEY_LOCAL_MACHINE.reg");
 }
 
 QByteArray WindowUser::StoredSetting(const char* name) const {
-    QFile file(m_Dir->filePath("config/Sonavist/HKEY_LOCAL_MACHINE.reg"));
+    QFile file(SettingsPath());
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
@@ -117,6 +122,10 @@ QByteArray WindowUser::Volume() const {
 
 QString WindowUser::VolumePath(const QString& relative) const {
     return m_Dir->filePath("volume/" + relative);
+}
+
+QDialog* WindowUser::Dialog() const {
+    return m_Dialog;
 }
 
 QWidget* WindowUser::Control(int id) const {
@@ -200,6 +209,29 @@ bool WindowUser::OpenAndClosePortList(int id) {
     }
     QTest::keyClick(ports->view(), Qt::Key_Return);
     return QTest::qWaitFor([ports] { return !ports->view()->isVisible(); });
+}
+
+bool WindowUser::ChoosePort(int id, const QString& device) {
+    auto* ports = Control<QComboBox>(id);
+    if (!ports || !Click(id) ||
+        !QTest::qWaitFor([ports] { return ports->view()->isVisible(); }, kPatience)) {
+        return false;
+    }
+    // Dropping down lists the devices afresh.
+    const int row = ports->findText(device);
+    QAbstractItemView* view = ports->view();
+    if (row < 0) {
+        QTest::keyClick(view, Qt::Key_Escape);
+        return false;
+    }
+    // The keys a user takes there: a click right after the list opened is not taken.
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < row; ++i) {
+        QTest::keyClick(view, Qt::Key_Down);
+    }
+    QTest::keyClick(view, Qt::Key_Return);
+    return QTest::qWaitFor([ports] { return !ports->view()->isVisible(); }, kPatience) &&
+           ports->currentIndex() == row;
 }
 
 QListWidgetItem* WindowUser::Row(int listId, const QString& row) const {

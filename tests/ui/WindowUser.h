@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDialog>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -12,6 +13,7 @@
 
 #include "midi/MidiDriver.h"
 #include "midi/virtual/VirtualInstrument.h"
+#include "platform/Settings.h"
 
 class CSonavistDlg;
 class QListWidget;
@@ -24,14 +26,15 @@ class QWidget;
 // does, and a script acts inside that loop only through mouse and key events on controls found
 // by their control id, reading what a user sees. Around it: a scratch home with its own settings
 // (a volume "Volume" holding the demo banks), the in-process virtual instrument as the only MIDI
-// device, and the job log in the current folder.
+// device (or the devices of another driver), and the job log in the current folder.
 class WindowUser {
 public:
     // Conditions are awaited this long at most: never reached on a working program, however
     // loaded the machine.
     static constexpr int kPatience = 60000;
 
-    WindowUser();
+    // With no driver, the in-process virtual instrument.
+    explicit WindowUser(std::shared_ptr<MidiDriver> driver = nullptr);
     ~WindowUser();
 
     // Runs the dialog until it ends, with the steps acting one after the other in its modal loop,
@@ -41,14 +44,19 @@ public:
     int Run(const std::vector<std::function<void()>>& steps);
     int Run(const std::function<void()>& script) { return Run(std::vector{script}); }
 
-    // The settings the next run starts from: both port lists on the instrument, short delays.
-    void SaveSettings(const QByteArray& folder, int onTop = 0);
+    // The settings the next run starts from: both port lists on the first device, short delays.
+    static Settings Playing(const QByteArray& folder, int onTop = 0);
+    void SaveSettings(const QByteArray& folder, int onTop = 0) {
+        Settings::Save(Playing(folder, onTop));
+    }
+    QString SettingsPath() const;
     // The value of one setting as the settings file holds it ("dword:00000001", "\"/x/\""),
     // empty when the file has no such value.
     QByteArray StoredSetting(const char* name) const;
 
     QByteArray Volume() const;  // the scratch volume, with a trailing separator
     QString VolumePath(const QString& relative) const;
+    // The in-process instrument, when no other driver was given.
     VirtualInstrument& Instrument() { return *m_Instrument; }
 
     // The control with the id in the running dialog, or none. Every action below is false when
@@ -73,6 +81,8 @@ public:
     [[nodiscard]] bool Step(int spinId, bool up);
     // Drops a port list down and closes it again with Return.
     [[nodiscard]] bool OpenAndClosePortList(int id);
+    // Drops a port list down and chooses the device's row with the keys.
+    [[nodiscard]] bool ChoosePort(int id, const QString& device);
     [[nodiscard]] bool ClickRow(int listId, const QString& row);
     [[nodiscard]] bool DoubleClickRow(int listId, const QString& row);
     // Opens the tree at the folder: clicks each level's item and opens it with the right arrow.
@@ -89,7 +99,8 @@ public:
     QList<QPair<int, int>> NotesFrom(size_t first) const;
     size_t Received() const;
 
-    CSonavistDlg* Dialog() const { return m_Dialog; }
+    // The window as a whole, as the user sees it.
+    QDialog* Dialog() const;
 
 private:
     QListWidgetItem* Row(int listId, const QString& row) const;
