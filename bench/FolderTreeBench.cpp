@@ -54,7 +54,7 @@ void BM_ListTenThousandBankFiles(benchmark::State& state) {
     }
     // The window's pane on its own, the folder chosen in its tree as a click does.
     QDialog window;
-    const DialogControls controls(&window);
+    DialogControls controls(&window);
     VoiceBrowser browser(&window, controls, [](std::unique_ptr<EX5Patch>) {});
     window.show();
     QCoreApplication::processEvents();

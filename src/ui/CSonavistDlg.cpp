@@ -27,26 +27,6 @@
 
 namespace {
 
-// Whole unsigned 32-bit decimal numbers, blanks around them allowed.
-bool ParseUnsigned(const QString& text, uint32_t& value) {
-    const QString digits = text.trimmed();
-    if (digits.isEmpty()) {
-        return false;
-    }
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9') {
-            return false;
-        }
-    }
-    bool ok = false;
-    const qulonglong number = digits.toULongLong(&ok);
-    if (!ok || number > 0xFFFFFFFFull) {
-        return false;
-    }
-    value = static_cast<uint32_t>(number);
-    return true;
-}
-
 // The stored state of "On top?": 0 clear, 1 ticked, 2 undecided, which also counts as ticked.
 Qt::CheckState CheckState(uint32_t stored) {
     switch (stored) {
@@ -69,13 +49,14 @@ CSonavistDlg::CSonavistDlg(QWidget* parent)
     : QDialog(parent),
       m_Controls(this),
       m_Browser(this, m_Controls,
-                [this](std::unique_ptr<EX5Patch> patch) { SendVoice(std::move(patch)); }) {
+                [this](std::unique_ptr<EX5Patch> patch) { SendVoice(std::move(patch)); }),
+      m_Numbers(this, m_Controls) {
     setWindowTitle(QStringLiteral("Sonavist"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QPixmap::fromImage(SonavistArt::Icon(SonavistArt::kWindowIcon, 32))));
     ConnectControls();
-    UpdateData(false);
+    m_Numbers.Show();
     m_Launcher =
         std::make_unique<JobLauncher>(m_Params, m_Controls.m_IdentDone, m_Controls.m_SendDone);
     new BankDropFilter(this, [this](const QString& folder, const QString& file) {
@@ -103,15 +84,6 @@ void CSonavistDlg::ConnectControls() {
         connect(ports, &CPortCombo::DropDown, this,
                 [this] { Guarded([this] { OnPortDropDown(); }); });
     }
-    // The arrows announce a step before they move and keep their own range; the members follow
-    // the announcement unclamped, as the field is read back whole at the next "ID".
-    const std::pair<CSpinButtonCtrl*, uint32_t*> spins[] = {{c.m_DeviceNoSpin, &m_DeviceNo},
-                                                            {c.m_SysexDelaySpin, &m_SysexDelay},
-                                                            {c.m_MidiDelaySpin, &m_MidiDelay}};
-    for (const auto& [spin, member] : spins) {
-        connect(spin, &CSpinButtonCtrl::DeltaPos, this,
-                [member = member](int position, int delta) { *member = position + delta; });
-    }
     connect(c.m_Id, &QPushButton::clicked, this, [this] { Guarded([this] { OnIdButton(); }); });
     connect(c.m_IdentDone, &QLineEdit::textChanged, this,
             [this] { Guarded([this] { OnIdentDone(); }); });
@@ -134,14 +106,11 @@ int CSonavistDlg::DoModal() {
 void CSonavistDlg::OnInitDialog() {
     // A device whose name cannot be read ends the lists there; the window still opens.
     Guarded([this] { FillPortLists(); });
-    m_Controls.m_DeviceNoSpin->SetRange(1, 16);
-    m_DeviceNo = 1;
-    m_Controls.m_SysexDelaySpin->SetRange(5, 100);
-    m_Controls.m_MidiDelaySpin->SetRange(50, 2000);
+    m_Numbers.Reset();
     EnableAudition(false);
     m_Browser.Reset();
     LoadSettings();
-    UpdateData(false);
+    m_Numbers.Show();
     OnKeepOnTop();
     OnIdButton();
     // Without a first identification the tree would wait for one.
@@ -183,43 +152,8 @@ void CSonavistDlg::LoadSettings() {
     // An index outside a list leaves it without a selection.
     m_Controls.m_MidiIn->setCurrentIndex(settings.m_MidiIn);
     m_Controls.m_MidiOut->setCurrentIndex(settings.m_MidiOut);
-    m_SysexDelay = settings.m_SysexDelay;
-    m_MidiDelay = settings.m_MidiDelay;
-    m_DeviceNo = settings.m_DeviceNo;
+    m_Numbers.Load(settings);
     m_Controls.m_OnTop->setCheckState(CheckState(settings.m_KeepOnTop));
-}
-
-bool CSonavistDlg::UpdateData(bool save) {
-    struct Field {
-        QLineEdit* edit;
-        uint32_t* member;
-        uint32_t largest;
-    };
-    const Field fields[] = {{m_Controls.m_DeviceNoEdit, &m_DeviceNo, Settings::kMaxDeviceNo},
-                            {m_Controls.m_SysexDelayEdit, &m_SysexDelay, Settings::kMaxDelayMs},
-                            {m_Controls.m_MidiDelayEdit, &m_MidiDelay, Settings::kMaxDelayMs}};
-    for (const Field& field : fields) {
-        if (!save) {
-            field.edit->setText(QString::number(*field.member));
-            continue;
-        }
-        uint32_t value = 0;
-        QString refusal;
-        if (!ParseUnsigned(field.edit->text(), value)) {
-            refusal = QStringLiteral("Please enter a positive integer.");
-        } else if (value > field.largest) {
-            refusal =
-                QStringLiteral("Please enter an integer between 0 and %1.").arg(field.largest);
-        }
-        if (!refusal.isEmpty()) {
-            WarningGuard::Warn(this, refusal);
-            field.edit->setFocus();
-            field.edit->selectAll();
-            return false;
-        }
-        *field.member = value;
-    }
-    return true;
 }
 
 void CSonavistDlg::OnIdButton() {
@@ -227,7 +161,7 @@ void CSonavistDlg::OnIdButton() {
         Beeper::Beep();  // one job at a time: both write the one job record
         return;
     }
-    if (!UpdateData(true)) {
+    if (!m_Numbers.Read()) {
         return;
     }
     m_Controls.m_Instrument->setText(QStringLiteral("Identifying..."));
@@ -263,9 +197,7 @@ Settings CSonavistDlg::CurrentSettings() const {
     settings.m_CurrentFolder = m_Browser.Folder().toStdString();
     settings.m_MidiIn = m_Controls.m_MidiIn->currentIndex();
     settings.m_MidiOut = m_Controls.m_MidiOut->currentIndex();
-    settings.m_SysexDelay = m_SysexDelay;
-    settings.m_MidiDelay = m_MidiDelay;
-    settings.m_DeviceNo = m_DeviceNo;
+    m_Numbers.Store(settings);
     settings.m_KeepOnTop = StoredState(m_Controls.m_OnTop->checkState());
     return settings;
 }

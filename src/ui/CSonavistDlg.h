@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "DialogControls.h"
+#include "NumberFields.h"
 #include "VoiceBrowser.h"
 #include "conversation/EXParams.h"
 #include "conversation/JobLauncher.h"
@@ -45,11 +46,8 @@ private:
     void ConnectControls();
     // Fills the controls, restores the settings and launches the first identification.
     void OnInitDialog();
-    // Reads the three number fields into their members (save) or shows the members in them.
-    // A field that is not a number stops the reading there with a message.
-    bool UpdateData(bool save);
     void LoadSettings();
-    // The settings as the members and lists hold them, which need not be what the fields show:
+    // The settings as the values and lists hold them, which need not be what the fields show:
     // what a job gets and what is saved.
     Settings CurrentSettings() const;
     void FillPortLists();
@@ -80,12 +78,10 @@ private:
 
     DialogControls m_Controls;
     VoiceBrowser m_Browser;
+    NumberFields m_Numbers;
     // The job launched last, until its completion has been handled; no launch while it is set.
     JobLauncher* m_Worker = nullptr;
     EXParams m_Params;
-    uint32_t m_DeviceNo = 0;
-    uint32_t m_SysexDelay = 0;
-    uint32_t m_MidiDelay = 0;
     // Starts both jobs on worker threads; made once the completion edits exist.
     std::unique_ptr<JobLauncher> m_Launcher;
 };

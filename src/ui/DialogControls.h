@@ -15,7 +15,8 @@ class QPushButton;
 
 // The main window's controls, each carrying its id in the property "controlId", laid out in the
 // window in the order of its template, which is also the tab order. Built once; the window and its
-// voice browser connect them. Plain pointers into the window, as a form class holds them.
+// voice browser connect them. Plain pointers into the window, as a form class holds them; the
+// voice browser keeps m_VoiceList current when sorting re-creates the list.
 class DialogControls {
 public:
     explicit DialogControls(QDialog* window);

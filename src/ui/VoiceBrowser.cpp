@@ -14,7 +14,7 @@
 #include "WarningGuard.h"
 #include "voice/EX5Patch.h"
 
-VoiceBrowser::VoiceBrowser(QWidget* window, const DialogControls& controls, Send send)
+VoiceBrowser::VoiceBrowser(QWidget* window, DialogControls& controls, Send send)
     : m_Window(window),
       m_FolderTree(controls.m_FolderTree),
       m_PathLine(controls.m_PathLine),

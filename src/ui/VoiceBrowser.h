@@ -30,7 +30,8 @@ class VoiceBrowser : public QObject {
 public:
     using Send = std::function<void(std::unique_ptr<EX5Patch>)>;
 
-    VoiceBrowser(QWidget* window, const DialogControls& controls, Send send);
+    // The voice list that sorting re-creates is replaced in the controls too.
+    VoiceBrowser(QWidget* window, DialogControls& controls, Send send);
 
     void SetFolderProviders(std::shared_ptr<VolumeProvider> volumes,
                             std::shared_ptr<NetworkProvider> network);
@@ -77,7 +78,7 @@ private:
     CFolderTree* m_FolderTree;
     QLabel* m_PathLine;
     QListWidget* m_FileList;
-    QListWidget* m_VoiceList;
+    QListWidget*& m_VoiceList;  // the controls' own pointer
     QCheckBox* m_CatOrder;
     QCheckBox* m_ShowInits;
     Send m_Send;

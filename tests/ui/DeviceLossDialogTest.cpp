@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 #include <memory>
@@ -146,11 +147,16 @@ void DeviceLossDialogTest::DropDownOutputs() {
     }
 }
 
+// The test's own instruments in the output list, in its order: the JACK server may carry other
+// programs' ports too.
 QStringList DeviceLossDialogTest::Outputs() const {
     const QComboBox* ports = Ports(kMidiOut);
+    const QString own = QStringLiteral("sonavist-test-%1").arg(QCoreApplication::applicationPid());
     QStringList names;
     for (int i = 0; i < ports->count(); ++i) {
-        names << ports->itemText(i);
+        if (ports->itemText(i).contains(own)) {
+            names << ports->itemText(i);
+        }
     }
     return names;
 }
@@ -181,7 +187,7 @@ void DeviceLossDialogTest::portListsFollowDevicesThatComeAndGo() {
         QTRY_VERIFY_WITH_TIMEOUT(!ServerLists(first), 10000);  // the server notices in its time
         DropDownOutputs();
         QCOMPARE(Outputs(), QStringList({secondIn}));
-        QCOMPARE(Ports(kMidiOut)->currentIndex(), 0);
+        QCOMPARE(Ports(kMidiOut)->currentText(), secondIn);
         QCOMPARE(Ports(kMidiIn)->currentText(), secondOut);
 
         // Vanishing: nothing chosen. Coming back under the first one's place: listed, not chosen.
