@@ -3,11 +3,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include <jack/ringbuffer.h>
-
 #include "midi/MidiInQueue.h"
+#include "midi/jack/ByteRing.h"
 
 struct _jack_port;
 
@@ -20,7 +20,6 @@ public:
     // An input delivers into `queue`; an output (null queue) carries messages of up to `maxEvent`
     // bytes.
     JackPort(MidiInQueue* queue, std::size_t maxEvent);
-    ~JackPort();
     JackPort(const JackPort&) = delete;
     JackPort& operator=(const JackPort&) = delete;
 
@@ -51,7 +50,7 @@ private:
 
     MidiInQueue* const m_Queue;
     const std::size_t m_MaxEvent;
-    jack_ringbuffer_t* const m_Ring;
+    const std::unique_ptr<ByteRing> m_Ring;  // an output's
     std::atomic<uint64_t> m_HeldUntil{0};
     std::atomic<uint64_t> m_Gone{0};
     uint64_t m_Pushed = 0;   // caller side
