@@ -61,11 +61,16 @@ void ChooseBankToRowsShown(benchmark::State& state) {
         int file = 0;
         for (auto _ : state) {
             file = 1 - file;
+            // Shown once the events the rows caused are handled, painting included.
             if (!user.ChooseBank(banks[file])) {
                 state.SkipWithError("no such bank file");
                 break;
             }
-            benchmark::DoNotOptimize(user.Control<QListWidget>(kVoices)->count());
+            QCoreApplication::processEvents();
+            if (user.Control<QListWidget>(kVoices)->count() == 0) {
+                state.SkipWithError("the bank's rows are not shown");
+                break;
+            }
         }
     });
 }

@@ -279,6 +279,16 @@ QByteArray CFolderTree::GetItemPath(const QTreeWidgetItem* item) const {
     return path;
 }
 
+QByteArray CFolderTree::SelectedVolume() const {
+    for (const QTreeWidgetItem* item = selectedItems().value(0); item; item = item->parent()) {
+        const QByteArray rootPath = item->data(0, kRootPathRole).toByteArray();
+        if (!rootPath.isEmpty()) {
+            return rootPath;
+        }
+    }
+    return {};
+}
+
 void CFolderTree::OnSelchangedFolderTree(QTreeWidgetItem* item) {
     const bool folder = item && item != m_NetworkItem && !RecordOf(item);
     emit FolderSelected(folder ? GetItemPath(item) : QByteArray());

@@ -28,6 +28,9 @@ public:
     // Expands the volume that holds the path and each folder on the way that still exists.
     void OpenAt(const QByteArray& path);
     QByteArray GetItemPath(const QTreeWidgetItem* item) const;
+    // The volume or mounted network share that holds the selected folder; empty when no folder
+    // is selected.
+    QByteArray SelectedVolume() const;
     QTreeWidgetItem* NetworkItem() const { return m_NetworkItem; }
     // Deletes every item with the network record it carries.
     void FreeItems();

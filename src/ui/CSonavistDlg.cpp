@@ -13,10 +13,12 @@
 #include "BankDropFilter.h"
 #include "Beeper.h"
 #include "CAboutDlg.h"
+#include "CFolderTree.h"
 #include "CPortCombo.h"
 #include "CPushButton.h"
 #include "CSignalEdit.h"
 #include "CSpinButtonCtrl.h"
+#include "FindVoiceDlg.h"
 #include "SonavistArt.h"
 #include "WarningGuard.h"
 #include "conversation/Audition.h"
@@ -62,6 +64,10 @@ CSonavistDlg::CSonavistDlg(QWidget* parent)
     new BankDropFilter(this, [this](const QString& folder, const QString& file) {
         Guarded([this, folder, file] { OpenDropped(folder, file); });
     });
+    m_FindAction = new QAction(QStringLiteral("&Find..."), this);
+    m_FindAction->setShortcut(QKeySequence::Find);
+    connect(m_FindAction, &QAction::triggered, this, [this] { Guarded([this] { OnFind(); }); });
+    addAction(m_FindAction);
 }
 
 // A running job ends only after this thread has handled its completion, so that comes first.
@@ -251,6 +257,23 @@ void CSonavistDlg::OpenDropped(const QString& folder, const QString& file) {
     m_Browser.ShowBank(QFile::encodeName(folder), QFile::encodeName(file));
 }
 
+void CSonavistDlg::OnFind() {
+    if (!m_FindDlg) {
+        const auto show = [this](const QByteArray& bank, int slot) {
+            const qsizetype name = bank.lastIndexOf(CFolderTree::kSeparator) + 1;
+            bool shown = false;
+            Guarded([&] {
+                shown = m_Browser.ShowVoice(bank.left(name), bank.mid(name),
+                                            QString::fromStdString(VoiceBank::SlotOfVoice(slot)));
+            });
+            return shown;
+        };
+        m_FindDlg = new FindVoiceDlg(
+            this, {show, [this] { Guarded([this] { m_Browser.SendSelected(); }); }});
+    }
+    m_FindDlg->Present(m_Controls.m_FolderTree->SelectedVolume());
+}
+
 void CSonavistDlg::OnAbout() {
     CAboutDlg about(this);
     about.exec();
@@ -259,6 +282,7 @@ void CSonavistDlg::OnAbout() {
 void CSonavistDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     m_Browser.AddVoiceActions(menu, event->pos());
+    menu.addAction(m_FindAction);
     menu.addAction(QStringLiteral("&About Sonavist..."), this, &CSonavistDlg::OnAbout);
     menu.exec(event->globalPos());
 }

@@ -12,7 +12,9 @@
 #include "platform/Settings.h"
 
 class EX5Patch;
+class FindVoiceDlg;
 class NetworkProvider;
+class QAction;
 class VolumeProvider;
 
 // The one window: MIDI settings, instrument identification, the voice browser and the audition
@@ -64,6 +66,8 @@ private:
     // bank chosen.
     void OpenDropped(const QString& folder, const QString& file);
     void OnAbout();
+    // "Find Voice" over the tree's volume; a result chosen there is shown and sent from here.
+    void OnFind();
     void OnAuditionPress(int controlId);
     void OnAuditionRelease();
 
@@ -84,4 +88,6 @@ private:
     EXParams m_Params;
     // Starts both jobs on worker threads; made once the completion edits exist.
     std::unique_ptr<JobLauncher> m_Launcher;
+    QAction* m_FindAction = nullptr;
+    FindVoiceDlg* m_FindDlg = nullptr;
 };

@@ -95,9 +95,20 @@ void VoiceBrowser::ShowBank(const QByteArray& folder, const QByteArray& file) {
     }
 }
 
+// A voice the list leaves out as "Init Voice" was asked for by its slot: the inits are listed.
 bool VoiceBrowser::ShowVoice(const QByteArray& folder, const QByteArray& file,
                              const QString& slot) {
     ShowBank(folder, file);
+    const QListWidgetItem* chosen = m_FileList->selectedItems().value(0);
+    const int voice = VoiceBank::VoiceIndexFromSlot(slot.toStdString());
+    if (!m_BankLoaded || !chosen || chosen->data(Qt::UserRole).toByteArray() != file || voice < 0) {
+        return false;
+    }
+    if (m_ShowInits->checkState() == Qt::Unchecked && VoiceBank::IsInitName(m_Bank.Name(voice))) {
+        m_ShowInits->setCheckState(Qt::Checked);
+        m_VoiceList->clear();
+        FillVoiceList();
+    }
     for (int row = 0; row < m_VoiceList->count(); ++row) {
         QListWidgetItem* item = m_VoiceList->item(row);
         if (item->text().section(u'\t', 1, 1) == slot) {

@@ -47,8 +47,8 @@ public:
     // Shows the folder in the tree and the file list and chooses the bank in it (an empty file
     // chooses none). Before the tree is filled the file list alone shows the folder.
     void ShowBank(const QByteArray& folder, const QByteArray& file);
-    // The same, then selects the voice in the slot ("I1-001"); false when the bank lists no row
-    // for it.
+    // The same, then selects the voice in the slot ("I1-001"), listing the inits when it is one;
+    // false when the bank is not listed or did not load.
     bool ShowVoice(const QByteArray& folder, const QByteArray& file, const QString& slot);
     // Hands the voice list's current voice to the send; a drum voice is refused with a message.
     void SendSelected();

@@ -184,7 +184,7 @@ void AuditionTest::missingDeviceReported() {
         QVERIFY(user.Enabled(kNote) && user.Enabled(kQuit));
         QCOMPARE(user.Rows(kVoices).size(), 29);
 
-        QVERIFY(user.ChoosePort(output ? kMidiOut : kMidiIn, "Sonavist Virtual EX5"));
+        QVERIFY(user.ChooseEntry(output ? kMidiOut : kMidiIn, "Sonavist Virtual EX5"));
         QVERIFY(user.DoubleClickRow(kVoices, kDeepFinger));
         QVERIFY(user.WaitIdle());
         QVERIFY(user.WaitForVoice("Deep Finger"));

@@ -179,8 +179,8 @@ void DeviceLossDialogTest::portListsFollowDevicesThatComeAndGo() {
         DropDownOutputs();
         QCOMPARE(Outputs(), QStringList({first, secondIn}));
         QCOMPARE(Ports(kMidiOut)->currentText(), first);
-        QVERIFY(m_User->ChoosePort(kMidiOut, secondIn));
-        QVERIFY(m_User->ChoosePort(kMidiIn, secondOut));
+        QVERIFY(m_User->ChooseEntry(kMidiOut, secondIn));
+        QVERIFY(m_User->ChooseEntry(kMidiIn, secondOut));
 
         // The first vanishing: the second moves up and stays chosen in both lists.
         m_Instrument->Stop(SIGKILL);
@@ -203,8 +203,8 @@ void DeviceLossDialogTest::portListsFollowDevicesThatComeAndGo() {
         QCOMPARE(Ports(kMidiIn)->currentIndex(), -1);
 
         // Chosen again, it answers "ID".
-        QVERIFY(m_User->ChoosePort(kMidiOut, first));
-        QVERIFY(m_User->ChoosePort(kMidiIn, firstOut));
+        QVERIFY(m_User->ChooseEntry(kMidiOut, first));
+        QVERIFY(m_User->ChooseEntry(kMidiIn, firstOut));
         QVERIFY(m_User->Click(kId));
         QVERIFY(m_User->WaitIdle());
         QCOMPARE(m_User->Text(kInstrument), QStringLiteral("EX5"));

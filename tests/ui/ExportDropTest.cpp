@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "ui/MessageBoxAnswer.h"
+#include "ui/Popups.h"
 #include "ui/WindowUser.h"
 #include "voice/StandardMidiFile.h"
 #include "voice/VoiceBank.h"
@@ -43,44 +44,6 @@ QByteArray Exported(const QString& bankPath, const std::vector<int>& voices,
     }
     const std::vector<uint8_t> bytes = dumps.FileBytes(format);
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
-
-// Runs `step` on the next popup or modal window of type T once it shows, from the event loop.
-template <typename T>
-void WhenShown(std::function<void(T*)> step) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, step] {
-        T* widget = qobject_cast<T*>(QApplication::activePopupWidget());
-        if (!widget) {
-            widget = qobject_cast<T*>(QApplication::activeModalWidget());
-        }
-        if (widget && widget->isVisible()) {
-            timer->deleteLater();
-            timer->stop();
-            step(widget);
-        }
-    });
-    timer->start(5);
-}
-
-void ClickAction(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return;
-        }
-    }
-    menu->close();
-    QFAIL(qPrintable("no menu entry " + text));
-}
-
-void TypeFileName(QFileDialog* dialog, const QString& path) {
-    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->clear();
-    QTest::keyClicks(edit, path);
-    // The dialog takes a name only once it has read its folder; until then Return does nothing.
-    QTRY_VERIFY_WITH_TIMEOUT((QTest::keyClick(edit, Qt::Key_Return), !dialog->isVisible()), 20000);
 }
 
 // Drops what the mime data holds at the middle of a widget of the window; true when the window
@@ -148,7 +111,7 @@ void ExportDropTest::RightClickAndPick(const QString& row, const QString& entry)
         list->scrollToItem(found.first());
         at = list->visualItemRect(found.first()).center();
     }
-    WhenShown<QMenu>([entry](QMenu* menu) { ClickAction(menu, entry); });
+    Popups::WhenShown<QMenu>([entry](QMenu* menu) { Popups::ClickAction(menu, entry); });
     // Through the window, as the platform delivers it: the press opens the context menu.
     QTest::mouseClick(m_User->Dialog()->windowHandle(), Qt::RightButton, {},
                       list->viewport()->mapTo(m_User->Dialog(), at));
@@ -198,7 +161,8 @@ void ExportDropTest::exportWritesTheFileNamed() {
             voice = VoiceBank::VoiceIndexFromRow(row.toLatin1().toStdString());
         }
         const QString path = Path(name);
-        WhenShown<QFileDialog>([path](QFileDialog* dialog) { TypeFileName(dialog, path); });
+        Popups::WhenShown<QFileDialog>(
+            [path](QFileDialog* dialog) { Popups::TypeFileName(dialog, path); });
         MessageBoxAnswer boxes;
         RightClickAndPick(row, entry);
         QTRY_VERIFY(QFile::exists(Path(written)));
@@ -231,7 +195,8 @@ void ExportDropTest::exportRefusals() {
         QVERIFY(m_User->ChooseBank("Demo1.s1v"));
         const QString path = Path(name);
         if (!name.isEmpty()) {
-            WhenShown<QFileDialog>([path](QFileDialog* dialog) { TypeFileName(dialog, path); });
+            Popups::WhenShown<QFileDialog>(
+                [path](QFileDialog* dialog) { Popups::TypeFileName(dialog, path); });
         }
         const QStringList before = QDir(Path("")).entryList(QDir::Files);
         MessageBoxAnswer boxes;

@@ -29,6 +29,7 @@ private slots:
     void showVoiceChoosesBankAndSlot_data();
     void showVoiceChoosesBankAndSlot();
     void slotNotListedSelectsNothing();
+    void hiddenInitListedAndChosen();
 
 private:
     QByteArray Folder() const { return QFile::encodeName(m_Dir->filePath("sub")) + '/'; }
@@ -106,22 +107,33 @@ void VoiceBrowserTest::showVoiceChoosesBankAndSlot() {
     QCOMPARE(m_Sent, QList<QByteArray>{BankRows::DumpOf(Path(bank), row.toLatin1())});
 }
 
-// A slot the list does not show (an initial voice without "Show Inits", or none such): the bank
-// is shown, no row chosen, and the send gets nothing.
+// A slot no voice has, or a bank the folder does not hold: no row chosen, and the send gets
+// nothing.
 void VoiceBrowserTest::slotNotListedSelectsNothing() {
-    const QList<QByteArray> all = BankRows::Listed(Path("Demo1.s1v"), {"--show-inits"});
     const QList<QByteArray> shown = BankRows::Listed(Path("Demo1.s1v"), {});
-    const auto hidden = std::find_if(
-        all.begin(), all.end(), [&shown](const QByteArray& row) { return !shown.contains(row); });
-    QVERIFY(hidden != all.end());
-    for (const QString& slot :
-         {QString::fromLatin1(hidden->split('\t').value(1)), QStringLiteral("I9-999")}) {
-        QVERIFY(!m_Browser->ShowVoice(Folder(), "Demo1.s1v", slot));
+    for (const char* bank : {"Demo1.s1v", "Gone.s1v"}) {
+        const QString slot = bank == QByteArray("Gone.s1v") ? "I1-001" : "I9-999";
+        QVERIFY(!m_Browser->ShowVoice(Folder(), bank, slot));
         QCOMPARE(m_Controls->m_VoiceList->count(), shown.size());
         QCOMPARE(m_Controls->m_VoiceList->currentItem(), nullptr);
         m_Browser->SendSelected();
         QCOMPARE(m_Sent, QList<QByteArray>());
     }
+}
+
+// An initial voice the list leaves out was asked for by its slot: "Show Inits" is ticked and its
+// row chosen.
+void VoiceBrowserTest::hiddenInitListedAndChosen() {
+    const QList<QByteArray> all = BankRows::Listed(Path("Demo1.s1v"), {"--show-inits"});
+    const QList<QByteArray> shown = BankRows::Listed(Path("Demo1.s1v"), {});
+    const auto hidden = std::find_if(
+        all.begin(), all.end(), [&shown](const QByteArray& row) { return !shown.contains(row); });
+    QVERIFY(hidden != all.end());
+    QVERIFY(
+        m_Browser->ShowVoice(Folder(), "Demo1.s1v", QString::fromLatin1(hidden->split('\t')[1])));
+    QVERIFY(m_Controls->m_ShowInits->isChecked());
+    QCOMPARE(m_Controls->m_VoiceList->count(), all.size());
+    QCOMPARE(m_Controls->m_VoiceList->currentItem()->text(), QString::fromLatin1(*hidden));
 }
 
 QTEST_MAIN(VoiceBrowserTest)

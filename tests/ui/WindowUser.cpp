@@ -1,11 +1,12 @@
 #include "ui/WindowUser.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QMenu>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +19,7 @@
 #include "midi/virtual/VirtualInstrumentDriver.h"
 #include "platform/Settings.h"
 #include "support/FakeFolderSources.h"
+#include "ui/Popups.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ WindowUser::WindowUser(std::shared_ptr<MidiDriver> driver)
     : m_Dir(std::make_unique<QTemporaryDir>()),
       m_Instrument(std::make_shared<VirtualInstrument>()) {
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Dir->filePath("config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_Dir->filePath("cache")));
     QDir().mkpath(m_Dir->filePath("volume"));
     for (const char* name : {"Demo1.s1v", "Demo2.s1v"}) {
         QFile::copy(QStringLiteral(SONAVIST_DEMO_BANKS) + name, VolumePath(name));
@@ -153,12 +156,21 @@ bool WindowUser::WindowOpen() const {
     return m_Dialog && m_Dialog->isVisible();
 }
 
+bool WindowUser::Visible(int id) const {
+    const QWidget* control = Control(id);
+    return control && control->isVisible();
+}
+
 QStringList WindowUser::Rows(int listId) const {
     QStringList rows;
-    if (const auto* list = Control<QListWidget>(listId)) {
-        for (int i = 0; i < list->count(); ++i) {
-            rows << list->item(i)->text();
+    const auto* view = Control<QAbstractItemView>(listId);
+    const QAbstractItemModel* model = view ? view->model() : nullptr;
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            cells << model->index(row, column).data().toString();
         }
+        rows << cells.join('\t');
     }
     return rows;
 }
@@ -178,6 +190,16 @@ bool WindowUser::Press(int key, Qt::KeyboardModifiers modifiers) {
     }
     QWidget* focus = m_Dialog->focusWidget();
     QTest::keyClick(focus ? focus : m_Dialog, static_cast<Qt::Key>(key), modifiers);
+    return true;
+}
+
+bool WindowUser::PressIn(int id, int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* control = Control(id);
+    if (!control) {
+        return false;
+    }
+    QWidget* focus = control->window()->focusWidget();
+    QTest::keyClick(focus ? focus : control->window(), static_cast<Qt::Key>(key), modifiers);
     return true;
 }
 
@@ -211,15 +233,15 @@ bool WindowUser::OpenAndClosePortList(int id) {
     return QTest::qWaitFor([ports] { return !ports->view()->isVisible(); });
 }
 
-bool WindowUser::ChoosePort(int id, const QString& device) {
-    auto* ports = Control<QComboBox>(id);
-    if (!ports || !Click(id) ||
-        !QTest::qWaitFor([ports] { return ports->view()->isVisible(); }, kPatience)) {
+bool WindowUser::ChooseEntry(int id, const QString& text) {
+    auto* list = Control<QComboBox>(id);
+    if (!list || !Click(id) ||
+        !QTest::qWaitFor([list] { return list->view()->isVisible(); }, kPatience)) {
         return false;
     }
-    // Dropping down lists the devices afresh.
-    const int row = ports->findText(device);
-    QAbstractItemView* view = ports->view();
+    // A port list lists the devices afresh as it drops down.
+    const int row = list->findText(text);
+    QAbstractItemView* view = list->view();
     if (row < 0) {
         QTest::keyClick(view, Qt::Key_Escape);
         return false;
@@ -230,27 +252,50 @@ bool WindowUser::ChoosePort(int id, const QString& device) {
         QTest::keyClick(view, Qt::Key_Down);
     }
     QTest::keyClick(view, Qt::Key_Return);
-    return QTest::qWaitFor([ports] { return !ports->view()->isVisible(); }, kPatience) &&
-           ports->currentIndex() == row;
+    return QTest::qWaitFor([list] { return !list->view()->isVisible(); }, kPatience) &&
+           list->currentIndex() == row;
 }
 
-QListWidgetItem* WindowUser::Row(int listId, const QString& row) const {
-    auto* list = Control<QListWidget>(listId);
-    const auto found = list ? list->findItems(row, Qt::MatchExactly) : QList<QListWidgetItem*>();
-    if (found.size() != 1) {
-        return nullptr;
+bool WindowUser::PickFromMenu(int id, const QString& entry) {
+    QWidget* control = Control(id);
+    if (!control || !control->isVisible()) {
+        return false;
     }
-    list->scrollToItem(found.first());
-    return found.first();
+    Popups::WhenShown<QMenu>([entry](QMenu* menu) { Popups::ClickAction(menu, entry); });
+    // Through the window, as the platform delivers it: the press opens the context menu.
+    QWidget* window = control->window();
+    QTest::mouseClick(window->windowHandle(), Qt::RightButton, {},
+                      control->mapTo(window, control->rect().center()));
+    return !QTest::currentTestFailed();
+}
+
+bool WindowUser::ChooseFolder(int buttonId, const QString& folder) {
+    if (!Control(buttonId)) {
+        return false;
+    }
+    Popups::WhenShown<QFileDialog>(
+        [folder](QFileDialog* dialog) { Popups::TypeFileName(dialog, folder); });
+    return Click(buttonId) && !QTest::currentTestFailed();
+}
+
+QModelIndex WindowUser::Row(int listId, const QString& row) const {
+    auto* view = Control<QAbstractItemView>(listId);
+    const QStringList rows = Rows(listId);
+    if (!view || rows.count(row) != 1) {
+        return {};
+    }
+    const QModelIndex index = view->model()->index(int(rows.indexOf(row)), 0);
+    view->scrollTo(index);
+    return index;
 }
 
 bool WindowUser::ClickRow(int listId, const QString& row) {
-    QListWidgetItem* item = Row(listId, row);
-    if (!item) {
+    const QModelIndex index = Row(listId, row);
+    if (!index.isValid()) {
         return false;
     }
-    QListWidget* list = item->listWidget();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    auto* view = Control<QAbstractItemView>(listId);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
     return true;
 }
 
@@ -258,9 +303,9 @@ bool WindowUser::DoubleClickRow(int listId, const QString& row) {
     if (!ClickRow(listId, row)) {
         return false;
     }
-    QListWidgetItem* item = Row(listId, row);
-    QListWidget* list = item->listWidget();
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    auto* view = Control<QAbstractItemView>(listId);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                       view->visualRect(Row(listId, row)).center());
     return true;
 }
 

@@ -16,8 +16,7 @@
 #include "platform/Settings.h"
 
 class CSonavistDlg;
-class QListWidget;
-class QListWidgetItem;
+class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -26,7 +25,8 @@ class QWidget;
 // does, and a script acts inside that loop only through mouse and key events on controls found
 // by their control id, reading what a user sees. Around it: a scratch home with its own settings
 // (a volume "Volume" holding the demo banks), the in-process virtual instrument as the only MIDI
-// device (or the devices of another driver), and the job log in the current folder.
+// device (or the devices of another driver), the job log in the current folder and a voice index
+// of its own.
 class WindowUser {
 public:
     // Conditions are awaited this long at most: never reached on a working program, however
@@ -69,20 +69,29 @@ public:
     QString Text(int id) const;
     bool Enabled(int id) const;
     bool WindowOpen() const;
-    // The rows of a list as a user reads them.
+    // Showing, in a window that shows.
+    bool Visible(int id) const;
+    // The rows of a list or table as a user reads them, a table's columns joined by tabs.
     QStringList Rows(int listId) const;
 
     [[nodiscard]] bool Click(int id);
     // A key pressed where the focus is.
     [[nodiscard]] bool Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // The same where the focus is in the window that holds the control.
+    [[nodiscard]] bool PressIn(int id, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Clicks into a number field and types over what it holds.
     [[nodiscard]] bool Type(int id, const QString& text);
     // Presses one of a spin control's arrows.
     [[nodiscard]] bool Step(int spinId, bool up);
     // Drops a port list down and closes it again with Return.
     [[nodiscard]] bool OpenAndClosePortList(int id);
-    // Drops a port list down and chooses the device's row with the keys.
-    [[nodiscard]] bool ChoosePort(int id, const QString& device);
+    // Drops a list down and chooses the entry with the keys.
+    [[nodiscard]] bool ChooseEntry(int id, const QString& text);
+    // Right-clicks the middle of the control and picks the entry of the menu that opens.
+    [[nodiscard]] bool PickFromMenu(int id, const QString& entry);
+    // Clicks the button and names the folder in the folder dialog it opens, from the folder the
+    // dialog shows.
+    [[nodiscard]] bool ChooseFolder(int buttonId, const QString& folder);
     [[nodiscard]] bool ClickRow(int listId, const QString& row);
     [[nodiscard]] bool DoubleClickRow(int listId, const QString& row);
     // Opens the tree at the folder: clicks each level's item and opens it with the right arrow.
@@ -103,7 +112,8 @@ public:
     QDialog* Dialog() const;
 
 private:
-    QListWidgetItem* Row(int listId, const QString& row) const;
+    // The row with the text, scrolled into sight; none unless exactly one row has it.
+    QModelIndex Row(int listId, const QString& row) const;
     QTreeWidgetItem* TreeItem(QTreeWidgetItem* parent, const QString& text) const;
     bool ClickItem(QTreeWidget* tree, QTreeWidgetItem* item);
 

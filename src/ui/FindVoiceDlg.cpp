@@ -1,0 +1,291 @@
+#include "FindVoiceDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "BackgroundScan.h"
+#include "FindResultModel.h"
+#include "FolderNames.h"
+#include "library/VoiceIndex.h"
+#include "voice/EX5Info.h"
+
+namespace {
+
+constexpr int kCategoryCount = 23;
+// While a scan runs the list follows what it has stored at most this often.
+constexpr qint64 kRequeryMs = 500;
+
+template <typename Widget>
+Widget* Tagged(Widget* widget, int controlId) {
+    widget->setProperty("controlId", controlId);
+    return widget;
+}
+
+QPushButton* Button(const QString& text, int controlId, QWidget* parent) {
+    auto* button = Tagged(new QPushButton(text, parent), controlId);
+    // Return belongs to the list: no button is pressed by it.
+    button->setAutoDefault(false);
+    return button;
+}
+
+// "Every category", then each code as a voice row shows it ("xx" for "--") with its name.
+void FillCategories(QComboBox* box) {
+    const EX5Info info;
+    box->addItem(QStringLiteral("Every category"), QString());
+    for (int category = 1; category <= kCategoryCount; ++category) {
+        const uint32_t number = category == kCategoryCount ? 0 : uint32_t(category);
+        const QString code = QString::fromLatin1(info.GetCategoryCode(number));
+        const QString shown = code == QStringLiteral("--") ? QStringLiteral("xx") : code;
+        box->addItem(
+            shown + QStringLiteral("  ") + QString::fromLatin1(info.GetCategoryName(number)),
+            shown);
+    }
+}
+
+}  // namespace
+
+FindVoiceDlg::FindVoiceDlg(QWidget* parent, Hooks hooks)
+    : QDialog(parent), m_Hooks(std::move(hooks)), m_Scan(std::make_unique<BackgroundScan>()) {
+    setWindowTitle(QStringLiteral("Find Voice"));
+    setProperty("controlId", 1100);
+    setModal(false);
+    CreateControls();
+    connect(m_Scan.get(), &BackgroundScan::Progress, this, &FindVoiceDlg::OnProgress);
+    connect(m_Scan.get(), &BackgroundScan::Finished, this, &FindVoiceDlg::OnScanEnded);
+    resize(640, 420);
+}
+
+// The scan ends before the controls it reports to go.
+FindVoiceDlg::~FindVoiceDlg() {
+    m_Scan.reset();
+}
+
+void FindVoiceDlg::CreateControls() {
+    m_Text = Tagged(new QLineEdit(this), 1101);
+    m_Category = Tagged(new QComboBox(this), 1102);
+    FillCategories(m_Category);
+    m_ShowInits = Tagged(new QCheckBox(QStringLiteral("Show Inits"), this), 1103);
+    m_FolderLine = Tagged(new QLabel(this), 1104);
+    m_FolderLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_FolderLine->setFrameShape(QFrame::StyledPanel);
+    m_FolderLine->setFrameShadow(QFrame::Sunken);
+    QPushButton* pick = Button(QStringLiteral("Folder..."), 1105, this);
+    m_Model = new FindResultModel(this);
+    m_Results = Tagged(new QTreeView(this), 1106);
+    m_Results->setModel(m_Model);
+    m_Results->setRootIsDecorated(false);
+    m_Results->setUniformRowHeights(true);
+    m_Results->setAllColumnsShowFocus(true);
+    m_Results->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_Results->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Measured once from the font: measuring a quarter of a million rows would stall.
+    QHeaderView* header = m_Results->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(FindResultModel::kBank, QHeaderView::Stretch);
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    header->resizeSection(FindResultModel::kSlot, 9 * digit);
+    header->resizeSection(FindResultModel::kCode, 6 * digit);
+    header->resizeSection(FindResultModel::kName, 16 * digit);
+    m_Progress = Tagged(new QProgressBar(this), 1107);
+    m_Cancel = Button(QStringLiteral("Cancel"), 1108, this);
+    m_Status = Tagged(new QLabel(this), 1109);
+    m_Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ShowScanning(false);
+
+    connect(m_Text, &QLineEdit::textChanged, this, &FindVoiceDlg::Query);
+    connect(m_Category, &QComboBox::currentIndexChanged, this, &FindVoiceDlg::Query);
+    connect(m_ShowInits, &QCheckBox::toggled, this, &FindVoiceDlg::Query);
+    connect(pick, &QPushButton::clicked, this, &FindVoiceDlg::PickFolder);
+    connect(m_Cancel, &QPushButton::clicked, this, [this] { m_Scan->Cancel(); });
+    // The selection, not the current row: focus coming in makes a row current, never chosen.
+    connect(m_Results->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Choose(); });
+    connect(m_Results, &QTreeView::doubleClicked, this, &FindVoiceDlg::Send);
+
+    auto* query = new QGridLayout;
+    query->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);
+    query->addWidget(m_Text, 0, 1);
+    query->addWidget(m_Category, 0, 2);
+    query->addWidget(m_ShowInits, 0, 3);
+    query->addWidget(new QLabel(QStringLiteral("Search in:"), this), 1, 0);
+    query->addWidget(m_FolderLine, 1, 1, 1, 2);
+    query->addWidget(pick, 1, 3);
+    query->setColumnStretch(1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_Status, 1);
+    bottom->addWidget(m_Progress);
+    bottom->addWidget(m_Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(query);
+    layout->addWidget(m_Results, 1);
+    layout->addLayout(bottom);
+}
+
+void FindVoiceDlg::Present(const QByteArray& folder) {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    show();
+    m_Text->setFocus();
+    SearchIn(folder.isEmpty() ? m_Folder : folder);
+}
+
+void FindVoiceDlg::SearchIn(const QByteArray& folder) {
+    m_Folder = folder;
+    m_FolderLine->setText(FolderNames::Readable(folder));
+    m_ScanNote.clear();
+    m_Status->setToolTip({});
+    if (folder.isEmpty()) {
+        m_Model->SetMatches({}, folder);
+        m_Status->setText(QStringLiteral("Choose a folder to search in."));
+        return;
+    }
+    Query();
+    ShowScanning(true);
+    m_Scan->Start({folder.toStdString()});
+}
+
+void FindVoiceDlg::PickFolder() {
+    const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Search In"),
+                                                             QFile::decodeName(m_Folder));
+    if (!folder.isEmpty()) {
+        SearchIn(QFile::encodeName(folder));
+    }
+}
+
+void FindVoiceDlg::Query() {
+    m_SinceQuery.start();
+    if (m_Folder.isEmpty()) {
+        return;
+    }
+    VoiceQuery query;
+    // Names are compared as the bytes the voice list shows as Latin-1.
+    query.text = m_Text->text().toLatin1().toStdString();
+    query.folders = {m_Folder.toStdString()};
+    query.category = m_Category->currentData().toString().toStdString();
+    query.showInits = m_ShowInits->isChecked();
+    try {
+        if (!m_Index) {
+            m_Index = std::make_unique<VoiceIndex>();
+        }
+        m_Model->SetMatches(m_Index->Find(query), m_Folder);
+        if (m_ProblemsDue) {
+            NoteProblems(m_Index->Problems(query.folders));
+            m_ProblemsDue = false;
+        }
+        const int found = m_Model->rowCount();
+        m_Status->setText((found == 1 ? QStringLiteral("1 voice found.")
+                                      : QStringLiteral("%1 voices found.").arg(found)) +
+                          m_ScanNote);
+    } catch (const std::exception& error) {
+        m_Index.reset();
+        m_Model->SetMatches({}, m_Folder);
+        m_Status->setText(QStringLiteral("The voice index cannot be read: ") +
+                          QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void FindVoiceDlg::OnProgress(qulonglong read, qulonglong toRead) {
+    m_Progress->setRange(0, int(toRead));
+    m_Progress->setValue(int(read));
+    if (m_SinceQuery.elapsed() >= kRequeryMs) {
+        Query();
+    }
+}
+
+void FindVoiceDlg::OnScanEnded(bool cancelled, const QString& error) {
+    ShowScanning(false);
+    if (!error.isEmpty()) {
+        m_ScanNote = QStringLiteral(" The banks could not be read into the index: ") + error;
+    } else if (cancelled) {
+        m_ScanNote = QStringLiteral(" Reading the banks was cancelled: some may be missing.");
+    }
+    m_ProblemsDue = error.isEmpty() && !cancelled;
+    Query();
+}
+
+// Counted in the status line, listed in its tip, as the command line lists them.
+void FindVoiceDlg::NoteProblems(const std::vector<ScanProblem>& problems) {
+    constexpr size_t kListed = 20;
+    QStringList lines;
+    for (size_t i = 0; i < problems.size() && i < kListed; ++i) {
+        lines << FolderNames::Readable(QByteArray::fromStdString(problems[i].path)) +
+                     QStringLiteral(": ") + QString::fromLocal8Bit(problems[i].text);
+    }
+    if (problems.size() > kListed) {
+        lines << QStringLiteral("...");
+    }
+    m_Status->setToolTip(lines.join(u'\n'));
+    if (!problems.empty()) {
+        m_ScanNote = problems.size() == 1
+                         ? QStringLiteral(" 1 bank could not be read.")
+                         : QStringLiteral(" %1 banks could not be read.").arg(problems.size());
+    }
+}
+
+// A range of nothing shows that the scan runs until it says how far it has come.
+void FindVoiceDlg::ShowScanning(bool on) {
+    m_Progress->setRange(0, 0);
+    m_Progress->setVisible(on);
+    m_Cancel->setVisible(on);
+}
+
+const VoiceMatch* FindVoiceDlg::Chosen() const {
+    const QModelIndexList rows = m_Results->selectionModel()->selectedRows();
+    return rows.isEmpty() ? nullptr : m_Model->Match(rows.first().row());
+}
+
+bool FindVoiceDlg::Choose() {
+    const VoiceMatch* match = Chosen();
+    if (!match) {
+        return false;
+    }
+    if (!m_Hooks.show(QByteArray::fromStdString(match->path), match->slot)) {
+        m_Status->setText(QStringLiteral("The bank has changed or gone since it was read."));
+        return false;
+    }
+    return true;
+}
+
+void FindVoiceDlg::Send() {
+    if (Choose()) {
+        m_Hooks.send();
+    }
+}
+
+// Return sends the chosen voice from the list; Escape closes the window.
+void FindVoiceDlg::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter) {
+        QDialog::keyPressEvent(event);
+    } else if (focusWidget() == m_Results) {
+        Send();
+    }
+}
+
+// Nobody waits for the scan of a closed window: the next opening scans again. A window hidden
+// with the screen's desktop or minimised goes on. The main window takes the keys again.
+void FindVoiceDlg::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        m_Scan->Cancel();
+        if (QWidget* main = parentWidget()) {
+            main->activateWindow();
+        }
+    }
+    QDialog::hideEvent(event);
+}

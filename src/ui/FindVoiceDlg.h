@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BackgroundScan;
+class FindResultModel;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeView;
+class VoiceIndex;
+struct ScanProblem;
+struct VoiceMatch;
+
+// "Find Voice", beside the main window: every voice whose name holds the text typed, in the
+// banks of one folder and the folders below it, read from the voice index. Whenever the window
+// opens or another folder is picked, the index is brought up to date on a thread of its own,
+// which the user may cancel; the list follows each keystroke meanwhile. Choosing a result shows
+// it in the main window; a double-click or Return sends it from there. Every control carries its
+// id in the property "controlId", the window itself 1100.
+class FindVoiceDlg : public QDialog {
+    Q_OBJECT
+public:
+    struct Hooks {
+        // Shows the voice (slot 0 to 255) of the bank in the main window; false when it cannot.
+        std::function<bool(const QByteArray& bank, int slot)> show;
+        // Sends the voice the main window shows, as a double-click on its row does.
+        std::function<void()> send;
+    };
+
+    FindVoiceDlg(QWidget* parent, Hooks hooks);
+    ~FindVoiceDlg() override;
+
+    // Shows the window over the folder (the file system's bytes; empty keeps the one before),
+    // or brings it to the front when it shows already.
+    void Present(const QByteArray& folder);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void CreateControls();
+    void SearchIn(const QByteArray& folder);
+    void PickFolder();
+    void Query();
+    void OnProgress(qulonglong read, qulonglong toRead);
+    void OnScanEnded(bool cancelled, const QString& error);
+    void NoteProblems(const std::vector<ScanProblem>& problems);
+    void ShowScanning(bool on);
+    const VoiceMatch* Chosen() const;
+    bool Choose();
+    void Send();
+
+    Hooks m_Hooks;
+    QByteArray m_Folder;
+    // This thread's connection to the index, for the queries.
+    std::unique_ptr<VoiceIndex> m_Index;
+    std::unique_ptr<BackgroundScan> m_Scan;
+    QString m_ScanNote;  // what the last scan left to say
+    // A scan has ended well: the next query also asks which banks could not be read.
+    bool m_ProblemsDue = false;
+    QElapsedTimer m_SinceQuery;
+    QLineEdit* m_Text = nullptr;
+    QComboBox* m_Category = nullptr;
+    QCheckBox* m_ShowInits = nullptr;
+    QLabel* m_FolderLine = nullptr;
+    QTreeView* m_Results = nullptr;
+    FindResultModel* m_Model = nullptr;
+    QProgressBar* m_Progress = nullptr;
+    QPushButton* m_Cancel = nullptr;
+    QLabel* m_Status = nullptr;
+};
