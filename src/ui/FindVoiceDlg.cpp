@@ -149,6 +149,7 @@ void FindVoiceDlg::SearchIn(const QByteArray& folder) {
     m_Folder = folder;
     m_FolderLine->setText(FolderNames::Readable(folder));
     m_ScanNote.clear();
+    m_Status->setToolTip({});
     if (folder.isEmpty()) {
         m_Model->SetMatches({}, folder);
         m_Status->setText(QStringLiteral("Choose a folder to search in."));
@@ -183,6 +184,10 @@ void FindVoiceDlg::Query() {
             m_Index = std::make_unique<VoiceIndex>();
         }
         m_Model->SetMatches(m_Index->Find(query), m_Folder);
+        if (m_ProblemsDue) {
+            NoteProblems(m_Index->Problems(query.folders));
+            m_ProblemsDue = false;
+        }
         const int found = m_Model->rowCount();
         m_Status->setText((found == 1 ? QStringLiteral("1 voice found.")
                                       : QStringLiteral("%1 voices found.").arg(found)) +
@@ -210,7 +215,27 @@ void FindVoiceDlg::OnScanEnded(bool cancelled, const QString& error) {
     } else if (cancelled) {
         m_ScanNote = QStringLiteral(" Reading the banks was cancelled: some may be missing.");
     }
+    m_ProblemsDue = error.isEmpty() && !cancelled;
     Query();
+}
+
+// Counted in the status line, listed in its tip, as the command line lists them.
+void FindVoiceDlg::NoteProblems(const std::vector<ScanProblem>& problems) {
+    constexpr size_t kListed = 20;
+    QStringList lines;
+    for (size_t i = 0; i < problems.size() && i < kListed; ++i) {
+        lines << FolderNames::Readable(QByteArray::fromStdString(problems[i].path)) +
+                     QStringLiteral(": ") + QString::fromLocal8Bit(problems[i].text);
+    }
+    if (problems.size() > kListed) {
+        lines << QStringLiteral("...");
+    }
+    m_Status->setToolTip(lines.join(u'\n'));
+    if (!problems.empty()) {
+        m_ScanNote = problems.size() == 1
+                         ? QStringLiteral(" 1 bank could not be read.")
+                         : QStringLiteral(" %1 banks could not be read.").arg(problems.size());
+    }
 }
 
 // A range of nothing shows that the scan runs until it says how far it has come.

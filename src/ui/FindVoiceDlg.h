@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class BackgroundScan;
 class FindResultModel;
@@ -16,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QTreeView;
 class VoiceIndex;
+struct ScanProblem;
 struct VoiceMatch;
 
 // "Find Voice", beside the main window: every voice whose name holds the text typed, in the
@@ -52,6 +54,7 @@ private:
     void Query();
     void OnProgress(qulonglong read, qulonglong toRead);
     void OnScanEnded(bool cancelled, const QString& error);
+    void NoteProblems(const std::vector<ScanProblem>& problems);
     void ShowScanning(bool on);
     const VoiceMatch* Chosen() const;
     bool Choose();
@@ -63,6 +66,8 @@ private:
     std::unique_ptr<VoiceIndex> m_Index;
     std::unique_ptr<BackgroundScan> m_Scan;
     QString m_ScanNote;  // what the last scan left to say
+    // A scan has ended well: the next query also asks which banks could not be read.
+    bool m_ProblemsDue = false;
     QElapsedTimer m_SinceQuery;
     QLineEdit* m_Text = nullptr;
     QComboBox* m_Category = nullptr;

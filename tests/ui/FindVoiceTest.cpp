@@ -102,6 +102,7 @@ private slots:
     void resultSent();
     void sendDuringJobBeeps();
     void pickedFolderSearched();
+    void noFolderChosenAsksForOne();
     void scanCancelledWhileWindowResponds();
 
 private:
@@ -293,11 +294,15 @@ void FindVoiceTest::sendDuringJobBeeps() {
     });
 }
 
-// "Folder..." searches another folder; a result there opens that folder.
+// "Folder..." searches another folder, telling which banks there could not be read; a result
+// there opens that folder.
 void FindVoiceTest::pickedFolderSearched() {
     WindowUser& user = *m_User;
     QVERIFY(QDir().mkpath(user.VolumePath("sub")));
     QVERIFY(QFile::copy(Demo("Demo2.s1v"), user.VolumePath("sub/Other.s1v")));
+    QFile shortBank(user.VolumePath("sub/Short.s1v"));
+    QVERIFY(shortBank.open(QIODevice::WriteOnly) && shortBank.write("short") == 5);
+    shortBank.close();
     user.Run([&] {
         QVERIFY(user.WaitIdle());
         QVERIFY(OpenFind(user));
@@ -305,9 +310,28 @@ void FindVoiceTest::pickedFolderSearched() {
         QCOMPARE(user.Text(kFolder), user.VolumePath("sub"));
         const QStringList found = Found({{"Other.s1v", Demo("Demo2.s1v")}}, "", "", false);
         QVERIFY(WaitRows(user, found));
+        QVERIFY(QTest::qWaitFor([&] { return !user.Visible(kProgress); }, kPatience));
+        QCOMPARE(user.Text(kStatus),
+                 QStringLiteral("%1 voices found. 1 bank could not be read.").arg(found.size()));
+        QVERIFY(user.Control(kStatus)->toolTip().startsWith(user.VolumePath("sub/Short.s1v: ")));
         QVERIFY(user.ClickRow(kResults, found[0]));
         QCOMPARE(user.Text(kPathLine), user.VolumePath("sub/"));
         QCOMPARE(Selected(user, kFiles), QStringLiteral("Other.s1v"));
+    });
+}
+
+// With no folder chosen in the tree the window has nowhere to search until one is picked.
+void FindVoiceTest::noFolderChosenAsksForOne() {
+    WindowUser& user = *m_User;
+    user.SaveSettings("");
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(OpenFind(user));
+        QCOMPARE(user.Text(kFolder), QString());
+        QCOMPARE(user.Text(kStatus), QStringLiteral("Choose a folder to search in."));
+        QVERIFY(user.Type(kText, "grand"));
+        QCOMPARE(user.Rows(kResults), QStringList());
+        QVERIFY(!user.Visible(kProgress));
     });
 }
 
