@@ -83,6 +83,22 @@ void FindVoiceDlg::CreateControls() {
     m_FolderLine->setFrameShape(QFrame::StyledPanel);
     m_FolderLine->setFrameShadow(QFrame::Sunken);
     QPushButton* pick = Button(QStringLiteral("Folder..."), 1105, this);
+    CreateResultList();
+    m_Progress = Tagged(new QProgressBar(this), 1107);
+    m_Cancel = Button(QStringLiteral("Cancel"), 1108, this);
+    m_Status = Tagged(new QLabel(this), 1109);
+    m_Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ShowScanning(false);
+
+    connect(m_Text, &QLineEdit::textChanged, this, &FindVoiceDlg::Query);
+    connect(m_Category, &QComboBox::currentIndexChanged, this, &FindVoiceDlg::Query);
+    connect(m_ShowInits, &QCheckBox::toggled, this, &FindVoiceDlg::Query);
+    connect(pick, &QPushButton::clicked, this, &FindVoiceDlg::PickFolder);
+    connect(m_Cancel, &QPushButton::clicked, this, [this] { m_Scan->Cancel(); });
+    LayOut(pick);
+}
+
+void FindVoiceDlg::CreateResultList() {
     m_Model = new FindResultModel(this);
     m_Results = Tagged(new QTreeView(this), 1106);
     m_Results->setModel(m_Model);
@@ -99,22 +115,13 @@ void FindVoiceDlg::CreateControls() {
     header->resizeSection(FindResultModel::kSlot, 9 * digit);
     header->resizeSection(FindResultModel::kCode, 6 * digit);
     header->resizeSection(FindResultModel::kName, 16 * digit);
-    m_Progress = Tagged(new QProgressBar(this), 1107);
-    m_Cancel = Button(QStringLiteral("Cancel"), 1108, this);
-    m_Status = Tagged(new QLabel(this), 1109);
-    m_Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ShowScanning(false);
-
-    connect(m_Text, &QLineEdit::textChanged, this, &FindVoiceDlg::Query);
-    connect(m_Category, &QComboBox::currentIndexChanged, this, &FindVoiceDlg::Query);
-    connect(m_ShowInits, &QCheckBox::toggled, this, &FindVoiceDlg::Query);
-    connect(pick, &QPushButton::clicked, this, &FindVoiceDlg::PickFolder);
-    connect(m_Cancel, &QPushButton::clicked, this, [this] { m_Scan->Cancel(); });
     // The selection, not the current row: focus coming in makes a row current, never chosen.
     connect(m_Results->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Choose(); });
     connect(m_Results, &QTreeView::doubleClicked, this, &FindVoiceDlg::Send);
+}
 
+void FindVoiceDlg::LayOut(QPushButton* pick) {
     auto* query = new QGridLayout;
     query->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);
     query->addWidget(m_Text, 0, 1);

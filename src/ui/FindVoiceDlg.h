@@ -49,6 +49,8 @@ protected:
 
 private:
     void CreateControls();
+    void CreateResultList();
+    void LayOut(QPushButton* pick);
     void SearchIn(const QByteArray& folder);
     void PickFolder();
     void Query();
