@@ -1,6 +1,7 @@
 #include "midi/jack/JackClient.h"
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +13,18 @@ namespace {
 // What a MIDI port buffer spends on its own bookkeeping and the event's, with room to spare.
 constexpr std::size_t kMidiBufferOverhead = 64;
 
+constexpr char kClientPrefix[] = "Sonavist-";
+
 void Quiet(const char*) {}
+
+// A port of this program's client in any process ("Sonavist-<pid>:..."): such ports stay
+// registered between jobs, and are no device.
+bool IsProgramPort(const std::string& name) {
+    const std::size_t digits = sizeof kClientPrefix - 1;
+    const std::size_t colon = name.find(':');
+    return name.rfind(kClientPrefix, 0) == 0 && colon != std::string::npos && colon > digits &&
+           name.find_first_not_of("0123456789", digits) == colon;
+}
 
 }  // namespace
 
@@ -34,7 +46,7 @@ std::shared_ptr<JackClient> JackClient::Shared() {
     std::lock_guard guard(lock);
     if (*shared == nullptr || !(*shared)->Alive()) {
         shared->reset();
-        jack_client_t* client = OpenClient("Sonavist-" + std::to_string(getpid()));
+        jack_client_t* client = OpenClient(kClientPrefix + std::to_string(getpid()));
         if (client != nullptr) {
             shared->reset(new JackClient(client));
             if (jack_activate(client) != 0) {
@@ -69,9 +81,17 @@ JackClient::~JackClient() {
 int JackClient::Process(uint32_t frames, void* client) {
     auto* self = static_cast<JackClient*>(client);
     const uint64_t cycle = self->m_Entered.fetch_add(1) + 1;
-    for (std::atomic<JackPort*>& slot : self->m_Ports) {
-        if (JackPort* port = slot.load()) {
-            port->Process(frames, cycle);
+    for (Slot& slot : self->m_Slots) {
+        _jack_port* const port = slot.port.load();
+        if (port == nullptr) {
+            continue;
+        }
+        if (JackPort* user = slot.user.load()) {
+            user->Process(frames, cycle);
+        } else if (!slot.input) {
+            // An output buffer keeps what was last written into it, and the device would read
+            // that again every cycle.
+            jack_midi_clear_buffer(jack_port_get_buffer(port, frames));
         }
     }
     self->m_Left.fetch_add(1);
@@ -81,9 +101,9 @@ int JackClient::Process(uint32_t frames, void* client) {
 void JackClient::OnShutdown(void* client) {
     auto* self = static_cast<JackClient*>(client);
     self->m_Alive = false;
-    for (std::atomic<JackPort*>& slot : self->m_Ports) {
-        if (JackPort* port = slot.load()) {
-            port->GiveUp();
+    for (Slot& slot : self->m_Slots) {
+        if (JackPort* user = slot.user.load()) {
+            user->GiveUp();
         }
     }
 }
@@ -98,7 +118,8 @@ std::vector<std::string> JackClient::MidiPorts(bool sources) const {
     const char** ports = jack_get_ports(m_Client, nullptr, JACK_DEFAULT_MIDI_TYPE,
                                         sources ? JackPortIsOutput : JackPortIsInput);
     for (const char** port = ports; port != nullptr && *port != nullptr; ++port) {
-        if (std::string(*port).rfind(m_Prefix, 0) != 0) {
+        const std::string name = *port;
+        if (name.rfind(m_Prefix, 0) != 0 && !IsProgramPort(name)) {
             names.emplace_back(*port);
         }
     }
@@ -107,76 +128,119 @@ std::vector<std::string> JackClient::MidiPorts(bool sources) const {
 }
 
 MidiResult JackClient::Open(const std::shared_ptr<JackPort>& port) {
-    auto result = std::make_shared<MidiResult>(kMidiError);
-    // Given up on, the call undoes itself once it has run.
-    const bool ran = m_Calls->Run([this, port, result] { *result = Connect(*port); },
-                                  [this, port, result] {
-                                      if (*result == kMidiOk) {
-                                          Unregister(*port);
-                                      }
-                                  },
-                                  kOpenLimit);
-    if (!ran || *result != kMidiOk) {
-        return ran ? *result : kMidiError;
-    }
-    // A cycle that began before the connection was made may not carry it.
-    port->HoldUntil(m_Entered.load() + 2);
-    if (!Attach(port.get())) {
-        Close(port);
+    Slot* const slot = Claim(port->IsInput(), port->device);
+    if (slot == nullptr) {
         return kMidiNoMemory;
     }
+    auto result = std::make_shared<MidiResult>(kMidiError);
+    // Given up on, the call gives the slot back once it has run.
+    const bool ran =
+        m_Calls->Run([this, slot, port, result] { *result = Connect(*slot, port->device); },
+                     [this, slot] { Release(*slot); }, kOpenLimit);
+    if (!ran) {
+        return kMidiError;
+    }
+    if (*result != kMidiOk) {
+        Release(*slot);
+        return *result;
+    }
+    port->port = slot->port.load();
+    port->HoldUntil(slot->usableFrom);
+    slot->user.store(port.get());
     return kMidiOk;
 }
 
 void JackClient::Close(const std::shared_ptr<JackPort>& port) {
-    Detach(port.get());
-    m_Calls->Post([this, port] { Unregister(*port); });
+    for (Slot& slot : m_Slots) {
+        JackPort* served = port.get();
+        if (slot.user.compare_exchange_strong(served, nullptr)) {
+            WaitForCycle();
+            Release(slot);
+            return;
+        }
+    }
 }
 
-MidiResult JackClient::Connect(JackPort& port) {
+JackClient::Slot* JackClient::Claim(bool input, const std::string& device) {
+    std::lock_guard lock(m_SlotsMutex);
+    Slot* idle = nullptr;
+    Slot* unused = nullptr;
+    for (Slot& slot : m_Slots) {
+        if (slot.claimed) {
+            continue;
+        }
+        if (slot.port.load() == nullptr) {
+            unused = unused ? unused : &slot;
+        } else if (slot.input == input) {
+            if (slot.device == device) {
+                idle = &slot;
+                break;
+            }
+            idle = idle ? idle : &slot;
+        }
+    }
+    Slot* const chosen = idle ? idle : unused;
+    if (chosen == unused && chosen != nullptr) {
+        chosen->input = input;
+    }
+    if (chosen != nullptr) {
+        chosen->claimed = true;
+    }
+    return chosen;
+}
+
+void JackClient::Release(Slot& slot) {
+    std::lock_guard lock(m_SlotsMutex);
+    slot.claimed = false;
+}
+
+// A port kept connected to its device costs one call that changes nothing in the server's graph,
+// while the answer still tells whether the device is there.
+MidiResult JackClient::Connect(Slot& slot, const std::string& device) {
     if (!m_Alive) {
         return kMidiError;
     }
-    const bool input = port.IsInput();
-    const std::string name = (input ? "in-" : "out-") + std::to_string(++m_PortNumber);
-    port.port = jack_port_register(m_Client, name.c_str(), JACK_DEFAULT_MIDI_TYPE,
-                                   input ? JackPortIsInput : JackPortIsOutput, 0);
-    if (port.port == nullptr) {
+    if (slot.port.load() == nullptr && !Register(slot)) {
         return kMidiError;
     }
-    const char* own = jack_port_name(port.port);
-    const int connected = input ? jack_connect(m_Client, port.device.c_str(), own)
-                                : jack_connect(m_Client, own, port.device.c_str());
+    if (!slot.device.empty() && slot.device != device) {
+        Link(slot, slot.device, jack_disconnect);
+        slot.device.clear();
+    }
+    int connected = Link(slot, device, jack_connect);
+    if (connected == EEXIST) {
+        // The server may answer before handling what it learnt just before, such as the death
+        // of the device's client; its next answer comes after that.
+        connected = Link(slot, device, jack_connect);
+    }
     if (connected != 0 && connected != EEXIST) {
-        Unregister(port);
+        slot.device.clear();
         return kMidiBadDeviceId;  // gone since it was listed
     }
+    if (connected == 0 || slot.device != device) {
+        // A cycle that began before the connection was made may not carry it.
+        slot.usableFrom = m_Entered.load() + 2;
+    }
+    slot.device = device;
     return kMidiOk;
 }
 
-void JackClient::Unregister(JackPort& port) {
-    if (port.port != nullptr && m_Alive) {
-        jack_port_unregister(m_Client, port.port);
-    }
-    port.port = nullptr;
+int JackClient::Link(const Slot& slot, const std::string& device, LinkCall call) {
+    const char* own = jack_port_name(slot.port.load());
+    return slot.input ? call(m_Client, device.c_str(), own) : call(m_Client, own, device.c_str());
 }
 
-bool JackClient::Attach(JackPort* port) {
-    for (std::atomic<JackPort*>& slot : m_Ports) {
-        JackPort* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, port)) {
-            return true;
-        }
-    }
-    return false;
+bool JackClient::Register(Slot& slot) {
+    const std::string name = (slot.input ? "in-" : "out-") + std::to_string(++m_PortNumber);
+    _jack_port* const port = jack_port_register(m_Client, name.c_str(), JACK_DEFAULT_MIDI_TYPE,
+                                                slot.input ? JackPortIsInput : JackPortIsOutput, 0);
+    slot.port.store(port);
+    return port != nullptr;
 }
 
-void JackClient::Detach(JackPort* port) {
-    for (std::atomic<JackPort*>& slot : m_Ports) {
-        JackPort* attached = port;
-        slot.compare_exchange_strong(attached, nullptr);
-    }
-    // A cycle that began before could still be serving it; one never waits on anything.
+void JackClient::WaitForCycle() const {
+    // A cycle that began before could still be serving what was detached; one never waits on
+    // anything.
     const uint64_t begun = m_Entered.load();
     while (m_Left.load() < begun) {
         std::this_thread::yield();

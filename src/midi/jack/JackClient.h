@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@
 struct _jack_client;
 
 // The program's one connection to a JACK server: opened on first use and kept until the program
-// ends or the server goes away. Each open device is a port registered on it and connected to the
-// device; a close lets the port go at once and the server forgets it in the background.
+// ends or the server goes away. An open device is served by a port of its own, registered on it
+// and connected to the device. A close only stops serving it: the port stays registered and
+// connected for the next open, which then changes nothing in the server's graph.
 class JackClient {
 public:
     // A stalled server (a stopped client in its graph) takes seconds for every change of the
@@ -39,28 +41,49 @@ public:
     std::size_t MaxEventSize() const;
     // Full names of the other clients' MIDI ports one can read from (sources) or write to.
     std::vector<std::string> MidiPorts(bool sources) const;
-    // Registers a port for `port` and connects it to its device, within kOpenLimit.
+    // Serves `port` with a port of its own connected to its device, within kOpenLimit.
     MidiResult Open(const std::shared_ptr<JackPort>& port);
     // The process callback serves the port no more once this returns.
     void Close(const std::shared_ptr<JackPort>& port);
 
 private:
+    // One of the client's own ports, registered on first need and kept. The process callback
+    // serves its user while an open holds it; an idle output is kept silent.
+    struct Slot {
+        std::atomic<_jack_port*> port{nullptr};  // set on the call thread, once
+        std::atomic<JackPort*> user{nullptr};
+        bool input = false;    // fixed before the port is set
+        bool claimed = false;  // under m_SlotsMutex
+        // On the call thread, while claimed: the device it is connected to (empty for none) and
+        // the first cycle that surely carries that connection.
+        std::string device;
+        uint64_t usableFrom = 0;
+    };
+
     explicit JackClient(_jack_client* client);
     static _jack_client* OpenClient(const std::string& name);
     static int Process(uint32_t frames, void* client);
     static void OnShutdown(void* client);
+    // An idle slot for the direction, one connected to `device` first; null when all are held.
+    Slot* Claim(bool input, const std::string& device);
+    void Release(Slot& slot);
     // On the call thread.
-    MidiResult Connect(JackPort& port);
-    void Unregister(JackPort& port);
-    bool Attach(JackPort* port);
-    void Detach(JackPort* port);
+    MidiResult Connect(Slot& slot, const std::string& device);
+    // jack_connect or jack_disconnect between the slot's port and `device`, in the direction of
+    // the data.
+    using LinkCall = int (*)(_jack_client*, const char*, const char*);
+    int Link(const Slot& slot, const std::string& device, LinkCall call);
+    bool Register(Slot& slot);
+    // Waits for the cycles that may still be serving what was detached.
+    void WaitForCycle() const;
 
     _jack_client* const m_Client;
     const std::string m_Prefix;  // "name:" of its own ports
     std::atomic<bool> m_Alive{true};
     std::atomic<uint64_t> m_Entered{0};  // process cycles begun
     std::atomic<uint64_t> m_Left{0};     // and ended
-    std::array<std::atomic<JackPort*>, kMaxPorts> m_Ports{};
+    std::mutex m_SlotsMutex;
+    std::array<Slot, kMaxPorts> m_Slots;
     unsigned m_PortNumber = 0;  // on the call thread
     // Its thread ends before the client closes.
     std::unique_ptr<JackCallQueue> m_Calls = std::make_unique<JackCallQueue>();

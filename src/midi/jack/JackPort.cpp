@@ -2,7 +2,6 @@
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
-#include <jack/ringbuffer.h>
 
 #include <limits>
 
@@ -18,17 +17,11 @@ constexpr std::size_t kRingSize = 16384;
 JackPort::JackPort(MidiInQueue* queue, std::size_t maxEvent)
     : m_Queue(queue),
       m_MaxEvent(maxEvent),
-      m_Ring(queue == nullptr ? jack_ringbuffer_create(kRingSize) : nullptr) {}
-
-JackPort::~JackPort() {
-    if (m_Ring != nullptr) {
-        jack_ringbuffer_free(m_Ring);
-    }
-}
+      m_Ring(queue == nullptr ? std::make_unique<ByteRing>(kRingSize) : nullptr) {}
 
 bool JackPort::Fits(std::size_t length) const {
     return m_Ring != nullptr && length > 0 && length <= m_MaxEvent &&
-           jack_ringbuffer_write_space(m_Ring) >= sizeof(Length) + length;
+           m_Ring->WriteSpace() >= sizeof(Length) + length;
 }
 
 bool JackPort::Push(const uint8_t* data, std::size_t length) {
@@ -36,8 +29,8 @@ bool JackPort::Push(const uint8_t* data, std::size_t length) {
         return false;
     }
     const auto size = static_cast<Length>(length);
-    jack_ringbuffer_write(m_Ring, reinterpret_cast<const char*>(&size), sizeof size);
-    jack_ringbuffer_write(m_Ring, reinterpret_cast<const char*>(data), length);
+    m_Ring->Write(&size, sizeof size);
+    m_Ring->Write(data, length);
     ++m_Pushed;
     return true;
 }
@@ -66,15 +59,13 @@ void JackPort::Process(uint32_t frames, uint64_t cycle) {
 // Whole messages only, in order; what finds no room waits for the next cycle.
 void JackPort::Write(void* buffer) {
     Length size = 0;
-    while (jack_ringbuffer_peek(m_Ring, reinterpret_cast<char*>(&size), sizeof size) ==
-               sizeof size &&
-           jack_ringbuffer_read_space(m_Ring) >= sizeof size + size) {
+    while (m_Ring->Peek(&size, sizeof size) && m_Ring->ReadSpace() >= sizeof size + size) {
         jack_midi_data_t* event = jack_midi_event_reserve(buffer, 0, size);
         if (event == nullptr) {
             return;
         }
-        jack_ringbuffer_read_advance(m_Ring, sizeof size);
-        jack_ringbuffer_read(m_Ring, reinterpret_cast<char*>(event), size);
+        m_Ring->Read(&size, sizeof size);
+        m_Ring->Read(event, size);
         ++m_Written;
     }
 }

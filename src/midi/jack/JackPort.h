@@ -3,15 +3,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include <jack/ringbuffer.h>
-
 #include "midi/MidiInQueue.h"
+#include "midi/jack/ByteRing.h"
 
 struct _jack_port;
 
-// One port of the program's JACK client, serving one open device. The caller's thread hands over
+// One open device, served by a port of the program's JACK client. The caller's thread hands over
 // what an output sends; the process callback writes it into the port, or delivers what an input
 // receives. A message has left once a cycle has written it into the port: the server carries
 // it from there.
@@ -20,14 +20,13 @@ public:
     // An input delivers into `queue`; an output (null queue) carries messages of up to `maxEvent`
     // bytes.
     JackPort(MidiInQueue* queue, std::size_t maxEvent);
-    ~JackPort();
     JackPort(const JackPort&) = delete;
     JackPort& operator=(const JackPort&) = delete;
 
     bool IsInput() const { return m_Queue != nullptr; }
     // The device it connects to, by its full JACK name.
     std::string device;
-    // Set once the port is registered; the process callback reads it only while attached.
+    // The client's port that serves it, set before the process callback first serves it.
     _jack_port* port = nullptr;
 
     // Caller side: whether a message of `length` bytes can be handed over now; the number the
@@ -51,7 +50,7 @@ private:
 
     MidiInQueue* const m_Queue;
     const std::size_t m_MaxEvent;
-    jack_ringbuffer_t* const m_Ring;
+    const std::unique_ptr<ByteRing> m_Ring;  // an output's
     std::atomic<uint64_t> m_HeldUntil{0};
     std::atomic<uint64_t> m_Gone{0};
     uint64_t m_Pushed = 0;   // caller side
