@@ -5,7 +5,10 @@ include(GoogleTest)
 # ask for JACK see none.
 # They take turns on it: clients starting, connecting and dying at once starve one another on a
 # loaded machine.
-set(SONAVIST_JACK_ENV JACK_DEFAULT_SERVER=sonavist-tests)
+# Each build tree has a server of its own, so that two trees' tests can run at once.
+string(MD5 SONAVIST_TREE_HASH "${CMAKE_BINARY_DIR}")
+string(SUBSTRING ${SONAVIST_TREE_HASH} 0 8 SONAVIST_TREE_HASH)
+set(SONAVIST_JACK_ENV JACK_DEFAULT_SERVER=sonavist-tests-${SONAVIST_TREE_HASH})
 set(SONAVIST_JACK_PROPERTIES
     "FIXTURES_REQUIRED jack_server RESOURCE_LOCK jack_server ENVIRONMENT ${SONAVIST_JACK_ENV}")
 
@@ -18,6 +21,9 @@ function(sonavist_add_test name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     target_link_libraries(${name} PRIVATE sonavist_core ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    if("threads" IN_LIST ARG_LABELS)
+        add_dependencies(threads_tests ${name})
+    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
         DISCOVERY_TIMEOUT 60)
@@ -31,4 +37,11 @@ function(sonavist_add_test name)
     file(WRITE ${script} "if(${name}_TESTS)\n"
         "  set_tests_properties(\${${name}_TESTS} PROPERTIES ${properties})\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# Labels tests that run threads and makes their programs part of threads_tests, which is all the
+# thread-sanitizer build makes.
+function(sonavist_threaded_tests)
+    set_property(TEST ${ARGN} APPEND PROPERTY LABELS threads)
+    add_dependencies(threads_tests ${ARGN})
 endfunction()

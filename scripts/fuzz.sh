@@ -6,11 +6,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-dir=build-fuzz
+# FUZZ_BUILD names a build already configured with SONAVIST_FUZZ (scripts/test.sh passes its
+# sanitizer build); without it the fuzzers get a build of their own.
+dir=${FUZZ_BUILD:-build-fuzz}
 
-echo "== $dir"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSONAVIST_FUZZ=ON \
-      -DSONAVIST_UI=OFF -DBUILD_TESTING=OFF -DSONAVIST_BENCH=OFF >/dev/null
+echo "== fuzzing in $dir"
+if [ -z "${FUZZ_BUILD:-}" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSONAVIST_FUZZ=ON \
+          -DSONAVIST_UI=OFF -DBUILD_TESTING=OFF -DSONAVIST_BENCH=OFF >/dev/null
+fi
 cmake --build "$dir" -j "$jobs" --target fuzzers
 
 targets=("$dir"/fuzz/*_fuzzer)

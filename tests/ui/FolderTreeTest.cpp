@@ -1,12 +1,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "CFolderTree.h"
 #include "support/FakeFolderSources.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -49,17 +49,18 @@ private slots:
     void freeItemsEmptiesTree();
 
 private:
-    QByteArray Root() const { return QFile::encodeName(m_Dir->path()) + '/'; }
+    QString DirPath() const { return QFile::decodeName(m_Dir->Path().c_str()); }
+    QByteArray Root() const { return QByteArray(m_Dir->Path().c_str()) + '/'; }
     QTreeWidgetItem* Child(QTreeWidgetItem* parent, const QString& text);
 
-    std::unique_ptr<QTemporaryDir> m_Dir;
+    std::unique_ptr<ScratchFolder> m_Dir;
     std::unique_ptr<CFolderTree> m_Tree;
     std::shared_ptr<FakeNetwork> m_Network;
 };
 
 void FolderTreeTest::init() {
-    m_Dir = std::make_unique<QTemporaryDir>();
-    QDir dir(m_Dir->path());
+    m_Dir = std::make_unique<ScratchFolder>("sonavist-tree");
+    QDir dir(DirPath());
     for (const char* folder : {"MUSIC/Banks", "MUSIC/banks", "music2", "Empty", ".hidden"}) {
         QVERIFY(dir.mkpath(QString::fromLatin1(folder)));
     }
@@ -135,7 +136,7 @@ void FolderTreeTest::expansionReadsFoldersOnceAndSelects() {
     QCOMPARE(selected.size(), 1);
     QCOMPARE(selected.at(0).at(0).toByteArray(), Root());
 
-    QVERIFY(QDir(m_Dir->path()).mkdir(QStringLiteral("Added")));
+    QVERIFY(QDir(DirPath()).mkdir(QStringLiteral("Added")));
     m_Tree->collapseItem(root);
     m_Tree->expandItem(root);
     QCOMPARE(Texts(root), QStringList({"Empty", "Music", "music2"}));

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "DialogControls.h"
 #include "VoiceBrowser.h"
 #include "support/FakeFolderSources.h"
+#include "support/ScratchFolder.h"
 #include "ui/BankRows.h"
 #include "ui/MessageBoxAnswer.h"
 #include "voice/EX5Patch.h"
@@ -32,10 +32,11 @@ private slots:
     void hiddenInitListedAndChosen();
 
 private:
-    QByteArray Folder() const { return QFile::encodeName(m_Dir->filePath("sub")) + '/'; }
-    QString Path(const QString& name) const { return m_Dir->filePath("sub/" + name); }
+    QByteArray Root() const { return QByteArray(m_Dir->Path().c_str()) + '/'; }
+    QByteArray Folder() const { return Root() + "sub/"; }
+    QString Path(const QString& name) const { return QFile::decodeName(Folder()) + name; }
 
-    std::unique_ptr<QTemporaryDir> m_Dir;
+    std::unique_ptr<ScratchFolder> m_Dir;
     std::unique_ptr<QDialog> m_Window;
     std::unique_ptr<DialogControls> m_Controls;
     std::unique_ptr<VoiceBrowser> m_Browser;
@@ -44,8 +45,8 @@ private:
 
 // The pane opened at the volume; the banks lie in a folder below it.
 void VoiceBrowserTest::init() {
-    m_Dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir(m_Dir->path()).mkpath("sub"));
+    m_Dir = std::make_unique<ScratchFolder>("sonavist-browser");
+    QVERIFY(QDir().mkpath(QFile::decodeName(Folder())));
     for (const char* name : {"Demo1.s1v", "Demo2.s1v"}) {
         QVERIFY(QFile::copy(QStringLiteral(SONAVIST_DEMO_BANKS) + name, Path(name)));
     }
@@ -57,12 +58,11 @@ void VoiceBrowserTest::init() {
             m_Sent << QByteArray(reinterpret_cast<const char*>(dump),
                                  qsizetype(patch->GetDumpLength()));
         });
-    m_Browser->SetFolderProviders(
-        std::make_shared<FakeVolumes>(std::vector<Volume>{
-            {"Volume", QFile::encodeName(m_Dir->path()).toStdString() + "/", VolumeKind::Fixed}}),
-        std::make_shared<FakeNetwork>());
+    m_Browser->SetFolderProviders(std::make_shared<FakeVolumes>(std::vector<Volume>{
+                                      {"Volume", Root().toStdString(), VolumeKind::Fixed}}),
+                                  std::make_shared<FakeNetwork>());
     m_Browser->Reset();
-    m_Browser->SetFolder(QFile::encodeName(m_Dir->path()) + '/');
+    m_Browser->SetFolder(Root());
     m_Browser->FillTreeOnce();
     m_Window->show();
     m_Sent.clear();

@@ -35,7 +35,6 @@ constexpr int kTree = 1010;
 constexpr int kSysexDelay = 1013;
 constexpr int kSysexDelaySpin = 1014;
 constexpr int kMidiDelay = 1016;
-constexpr int kMidiDelaySpin = 1017;
 constexpr int kPathLine = 1021;
 constexpr int kFiles = 1022;
 constexpr int kVoices = 1023;

@@ -19,6 +19,7 @@
 #include "midi/virtual/VirtualInstrumentDriver.h"
 #include "platform/Settings.h"
 #include "support/FakeFolderSources.h"
+#include "support/ScratchFolder.h"
 #include "ui/Popups.h"
 
 namespace {
@@ -38,11 +39,11 @@ QPoint ClickPoint(QWidget* widget) {
 }  // namespace
 
 WindowUser::WindowUser(std::shared_ptr<MidiDriver> driver)
-    : m_Dir(std::make_unique<QTemporaryDir>()),
+    : m_Dir(std::make_unique<ScratchFolder>("sonavist-window")),
       m_Instrument(std::make_shared<VirtualInstrument>()) {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_Dir->filePath("config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_Dir->filePath("cache")));
-    QDir().mkpath(m_Dir->filePath("volume"));
+    m_Dir->PointAt("XDG_CONFIG_HOME", "config");
+    m_Dir->PointAt("XDG_CACHE_HOME", "cache");
+    QDir().mkpath(FilePath("volume"));
     for (const char* name : {"Demo1.s1v", "Demo2.s1v"}) {
         QFile::copy(QStringLiteral(SONAVIST_DEMO_BANKS) + name, VolumePath(name));
     }
@@ -101,8 +102,12 @@ Settings WindowUser::Playing(const QByteArray& folder, int onTop) {
     return settings;
 }
 
+QString WindowUser::FilePath(const QString& relative) const {
+    return QFile::decodeName(m_Dir->Path().c_str()) + '/' + relative;
+}
+
 QString WindowUser::SettingsPath() const {
-    return m_Dir->filePath("config/Sonavist/HKEY_LOCAL_MACHINE.reg");
+    return FilePath("config/Sonavist/HKEY_LOCAL_MACHINE.reg");
 }
 
 QByteArray WindowUser::StoredSetting(const char* name) const {
@@ -120,11 +125,11 @@ QByteArray WindowUser::StoredSetting(const char* name) const {
 }
 
 QByteArray WindowUser::Volume() const {
-    return QFile::encodeName(m_Dir->filePath("volume")) + '/';
+    return QFile::encodeName(FilePath("volume")) + '/';
 }
 
 QString WindowUser::VolumePath(const QString& relative) const {
-    return m_Dir->filePath("volume/" + relative);
+    return FilePath("volume/" + relative);
 }
 
 QDialog* WindowUser::Dialog() const {

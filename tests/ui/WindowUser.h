@@ -6,7 +6,6 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +19,7 @@ class QModelIndex;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class ScratchFolder;
 
 // A user at the window. Each run starts the program's dialog in its modal loop, as the program
 // does, and a script acts inside that loop only through mouse and key events on controls found
@@ -116,8 +116,10 @@ private:
     QModelIndex Row(int listId, const QString& row) const;
     QTreeWidgetItem* TreeItem(QTreeWidgetItem* parent, const QString& text) const;
     bool ClickItem(QTreeWidget* tree, QTreeWidgetItem* item);
+    // A path inside the scratch home.
+    QString FilePath(const QString& relative) const;
 
-    std::unique_ptr<QTemporaryDir> m_Dir;
+    std::unique_ptr<ScratchFolder> m_Dir;
     std::shared_ptr<VirtualInstrument> m_Instrument;
     CSonavistDlg* m_Dialog = nullptr;
 };
