@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <unistd.h>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -238,9 +237,6 @@ void FindVoiceTest::choosingShowsVoice() {
         QCOMPARE(user.Rows(kVoices), BankRows::Shown(bank, options));
         QCOMPARE(Selected(user, kVoices), voice);
     });
-    // Names Qt cannot read are left to the bytes.
-    ::unlink((folder + "/caf\xe9.s1v").constData());
-    ::rmdir(folder.constData());
 }
 
 void FindVoiceTest::resultSent_data() {
