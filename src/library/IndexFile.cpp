@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "library/SqliteDatabase.h"
 #include "library/SqliteError.h"
+#include "library/SqliteStatement.h"
 #include "library/SqliteTransaction.h"
 #include "platform/HomeFolder.h"
 
@@ -38,6 +41,23 @@ CREATE VIEW voice (path, slot, code, name, fingerprint) AS
 )";
 
 constexpr int kAttempts = 3;
+
+// Switching a new file to WAL takes it whole for a moment; a connection doing the same meanwhile
+// is answered "busy" at once instead of being waited for, so the switch is tried again.
+void UseWal(SqliteDatabase& db, int busyMs) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMs);
+    for (;;) {
+        try {
+            db.Exec("PRAGMA journal_mode=WAL");
+            return;
+        } catch (const SqliteError& error) {
+            if (!error.IsBusy() || std::chrono::steady_clock::now() > giveUp) {
+                throw;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 // The file's identity, so that a file another program already replaced is not set aside.
 ino_t Inode(const std::filesystem::path& path) {
@@ -80,9 +100,15 @@ std::unique_ptr<SqliteDatabase> IndexFile::Open(const std::filesystem::path& pat
 }
 
 IndexFile::Kind IndexFile::KindOf(SqliteDatabase& db) {
-    const long long application = db.QueryInt("PRAGMA application_id");
-    const long long version = db.QueryInt("PRAGMA user_version");
-    const long long objects = db.QueryInt("SELECT count(*) FROM sqlite_master");
+    // One statement, so one view of the file: another program may be making the tables.
+    SqliteStatement kind(db.Handle(),
+                         "SELECT (SELECT application_id FROM pragma_application_id),"
+                         " (SELECT user_version FROM pragma_user_version),"
+                         " (SELECT count(*) FROM sqlite_master)");
+    kind.Step();
+    const int64_t application = kind.Int(0);
+    const int64_t version = kind.Int(1);
+    const int64_t objects = kind.Int(2);
     if (application == 0 && version == 0 && objects == 0) {
         return Kind::Empty;
     }
@@ -97,9 +123,9 @@ bool IndexFile::Prepare(SqliteDatabase& db) {
     // A search reads the whole table: mapped, its pages cost no copy through the kernel; a bank's
     // row (9.4 kB) fits one page, so it is read where it lies rather than gathered from overflow
     // pages. The page size holds only for a new file.
-    db.Exec(
-        "PRAGMA page_size=16384; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-        " PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536");
+    db.Exec("PRAGMA page_size=16384");
+    UseWal(db, kBusyMs);
+    db.Exec("PRAGMA synchronous=NORMAL; PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536");
     SqliteTransaction transaction(db);
     // Another program may have made the tables in the meantime.
     const Kind kind = KindOf(db);

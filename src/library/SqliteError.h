@@ -10,6 +10,8 @@ public:
 
     // The file is damaged or is no database at all: set it aside and start afresh.
     bool IsDamagedFile() const;
+    // Another connection holds a lock that SQLite would not wait for.
+    bool IsBusy() const;
 
     int m_Code;
 };

@@ -16,10 +16,10 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "BackgroundQuery.h"
 #include "BackgroundScan.h"
 #include "FindResultModel.h"
 #include "FolderNames.h"
-#include "library/VoiceIndex.h"
 #include "voice/EX5Info.h"
 
 namespace {
@@ -58,7 +58,11 @@ void FillCategories(QComboBox* box) {
 }  // namespace
 
 FindVoiceDlg::FindVoiceDlg(QWidget* parent, Hooks hooks)
-    : QDialog(parent), m_Hooks(std::move(hooks)), m_Scan(std::make_unique<BackgroundScan>()) {
+    : QDialog(parent),
+      m_Hooks(std::move(hooks)),
+      m_Queries(std::make_unique<BackgroundQuery>(
+          [this](QueryAnswer answer) { OnAnswer(std::move(answer)); })),
+      m_Scan(std::make_unique<BackgroundScan>()) {
     setWindowTitle(QStringLiteral("Find Voice"));
     setProperty("controlId", 1100);
     setModal(false);
@@ -68,9 +72,10 @@ FindVoiceDlg::FindVoiceDlg(QWidget* parent, Hooks hooks)
     resize(640, 420);
 }
 
-// The scan ends before the controls it reports to go.
+// The threads end before the controls they report to go.
 FindVoiceDlg::~FindVoiceDlg() {
     m_Scan.reset();
+    m_Queries.reset();
 }
 
 void FindVoiceDlg::CreateControls() {
@@ -83,6 +88,22 @@ void FindVoiceDlg::CreateControls() {
     m_FolderLine->setFrameShape(QFrame::StyledPanel);
     m_FolderLine->setFrameShadow(QFrame::Sunken);
     QPushButton* pick = Button(QStringLiteral("Folder..."), 1105, this);
+    CreateResultList();
+    m_Progress = Tagged(new QProgressBar(this), 1107);
+    m_Cancel = Button(QStringLiteral("Cancel"), 1108, this);
+    m_Status = Tagged(new QLabel(this), 1109);
+    m_Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ShowScanning(false);
+
+    connect(m_Text, &QLineEdit::textChanged, this, &FindVoiceDlg::Query);
+    connect(m_Category, &QComboBox::currentIndexChanged, this, &FindVoiceDlg::Query);
+    connect(m_ShowInits, &QCheckBox::toggled, this, &FindVoiceDlg::Query);
+    connect(pick, &QPushButton::clicked, this, &FindVoiceDlg::PickFolder);
+    connect(m_Cancel, &QPushButton::clicked, this, [this] { m_Scan->Cancel(); });
+    LayOut(pick);
+}
+
+void FindVoiceDlg::CreateResultList() {
     m_Model = new FindResultModel(this);
     m_Results = Tagged(new QTreeView(this), 1106);
     m_Results->setModel(m_Model);
@@ -99,22 +120,13 @@ void FindVoiceDlg::CreateControls() {
     header->resizeSection(FindResultModel::kSlot, 9 * digit);
     header->resizeSection(FindResultModel::kCode, 6 * digit);
     header->resizeSection(FindResultModel::kName, 16 * digit);
-    m_Progress = Tagged(new QProgressBar(this), 1107);
-    m_Cancel = Button(QStringLiteral("Cancel"), 1108, this);
-    m_Status = Tagged(new QLabel(this), 1109);
-    m_Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    ShowScanning(false);
-
-    connect(m_Text, &QLineEdit::textChanged, this, &FindVoiceDlg::Query);
-    connect(m_Category, &QComboBox::currentIndexChanged, this, &FindVoiceDlg::Query);
-    connect(m_ShowInits, &QCheckBox::toggled, this, &FindVoiceDlg::Query);
-    connect(pick, &QPushButton::clicked, this, &FindVoiceDlg::PickFolder);
-    connect(m_Cancel, &QPushButton::clicked, this, [this] { m_Scan->Cancel(); });
     // The selection, not the current row: focus coming in makes a row current, never chosen.
     connect(m_Results->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Choose(); });
     connect(m_Results, &QTreeView::doubleClicked, this, &FindVoiceDlg::Send);
+}
 
+void FindVoiceDlg::LayOut(QPushButton* pick) {
     auto* query = new QGridLayout;
     query->addWidget(new QLabel(QStringLiteral("Name:"), this), 0, 0);
     query->addWidget(m_Text, 0, 1);
@@ -179,25 +191,24 @@ void FindVoiceDlg::Query() {
     query.folders = {m_Folder.toStdString()};
     query.category = m_Category->currentData().toString().toStdString();
     query.showInits = m_ShowInits->isChecked();
-    try {
-        if (!m_Index) {
-            m_Index = std::make_unique<VoiceIndex>();
-        }
-        m_Model->SetMatches(m_Index->Find(query), m_Folder);
-        if (m_ProblemsDue) {
-            NoteProblems(m_Index->Problems(query.folders));
-            m_ProblemsDue = false;
-        }
-        const int found = m_Model->rowCount();
-        m_Status->setText((found == 1 ? QStringLiteral("1 voice found.")
-                                      : QStringLiteral("%1 voices found.").arg(found)) +
-                          m_ScanNote);
-    } catch (const std::exception& error) {
-        m_Index.reset();
+    m_Queries->Ask(query, m_ProblemsDue);
+}
+
+void FindVoiceDlg::OnAnswer(QueryAnswer answer) {
+    if (!answer.error.isEmpty()) {
         m_Model->SetMatches({}, m_Folder);
-        m_Status->setText(QStringLiteral("The voice index cannot be read: ") +
-                          QString::fromLocal8Bit(error.what()));
+        m_Status->setText(QStringLiteral("The voice index cannot be read: ") + answer.error);
+        return;
     }
+    m_Model->SetMatches(std::move(answer.matches), m_Folder);
+    if (answer.problems) {
+        NoteProblems(*answer.problems);
+        m_ProblemsDue = false;
+    }
+    const int found = m_Model->rowCount();
+    m_Status->setText((found == 1 ? QStringLiteral("1 voice found.")
+                                  : QStringLiteral("%1 voices found.").arg(found)) +
+                      m_ScanNote);
 }
 
 void FindVoiceDlg::OnProgress(qulonglong read, qulonglong toRead) {

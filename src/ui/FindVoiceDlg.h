@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class BackgroundQuery;
 class BackgroundScan;
 class FindResultModel;
 class QCheckBox;
@@ -16,16 +17,17 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeView;
-class VoiceIndex;
+struct QueryAnswer;
 struct ScanProblem;
 struct VoiceMatch;
 
 // "Find Voice", beside the main window: every voice whose name holds the text typed, in the
 // banks of one folder and the folders below it, read from the voice index. Whenever the window
 // opens or another folder is picked, the index is brought up to date on a thread of its own,
-// which the user may cancel; the list follows each keystroke meanwhile. Choosing a result shows
-// it in the main window; a double-click or Return sends it from there. Every control carries its
-// id in the property "controlId", the window itself 1100.
+// which the user may cancel; the list follows each keystroke meanwhile, its queries answered on
+// another thread. Choosing a result shows it in the main window; a double-click or Return sends
+// it from there. Every control carries its id in the property "controlId", the window itself
+// 1100.
 class FindVoiceDlg : public QDialog {
     Q_OBJECT
 public:
@@ -49,9 +51,13 @@ protected:
 
 private:
     void CreateControls();
+    void CreateResultList();
+    void LayOut(QPushButton* pick);
     void SearchIn(const QByteArray& folder);
     void PickFolder();
+    // Asks for the voices the controls describe; the list follows when the answer comes.
     void Query();
+    void OnAnswer(QueryAnswer answer);
     void OnProgress(qulonglong read, qulonglong toRead);
     void OnScanEnded(bool cancelled, const QString& error);
     void NoteProblems(const std::vector<ScanProblem>& problems);
@@ -62,8 +68,7 @@ private:
 
     Hooks m_Hooks;
     QByteArray m_Folder;
-    // This thread's connection to the index, for the queries.
-    std::unique_ptr<VoiceIndex> m_Index;
+    std::unique_ptr<BackgroundQuery> m_Queries;
     std::unique_ptr<BackgroundScan> m_Scan;
     QString m_ScanNote;  // what the last scan left to say
     // A scan has ended well: the next query also asks which banks could not be read.

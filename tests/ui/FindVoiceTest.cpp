@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <unistd.h>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -173,7 +172,7 @@ void FindVoiceTest::listFollowsTyping() {
         }
         QVERIFY(user.Type(kText, text));
         const QStringList found = DemoFound(text, code, inits);
-        QCOMPARE(user.Rows(kResults), found);
+        QVERIFY(WaitRows(user, found));
         QCOMPARE(user.Text(kStatus), found.size() == 1
                                          ? QStringLiteral("1 voice found.")
                                          : QStringLiteral("%1 voices found.").arg(found.size()));
@@ -238,9 +237,6 @@ void FindVoiceTest::choosingShowsVoice() {
         QCOMPARE(user.Rows(kVoices), BankRows::Shown(bank, options));
         QCOMPARE(Selected(user, kVoices), voice);
     });
-    // Names Qt cannot read are left to the bytes.
-    ::unlink((folder + "/caf\xe9.s1v").constData());
-    ::rmdir(folder.constData());
 }
 
 void FindVoiceTest::resultSent_data() {
@@ -310,9 +306,9 @@ void FindVoiceTest::pickedFolderSearched() {
         QCOMPARE(user.Text(kFolder), user.VolumePath("sub"));
         const QStringList found = Found({{"Other.s1v", Demo("Demo2.s1v")}}, "", "", false);
         QVERIFY(WaitRows(user, found));
-        QVERIFY(QTest::qWaitFor([&] { return !user.Visible(kProgress); }, kPatience));
-        QCOMPARE(user.Text(kStatus),
-                 QStringLiteral("%1 voices found. 1 bank could not be read.").arg(found.size()));
+        const QString status =
+            QStringLiteral("%1 voices found. 1 bank could not be read.").arg(found.size());
+        QVERIFY(QTest::qWaitFor([&] { return user.Text(kStatus) == status; }, kPatience));
         QVERIFY(user.Control(kStatus)->toolTip().startsWith(user.VolumePath("sub/Short.s1v: ")));
         QVERIFY(user.ClickRow(kResults, found[0]));
         QCOMPARE(user.Text(kPathLine), user.VolumePath("sub/"));
@@ -362,15 +358,15 @@ void FindVoiceTest::scanCancelledWhileWindowResponds() {
         QVERIFY(OpenFind(user));
         QVERIFY(user.Visible(kProgress) && user.Visible(kCancel));
         QVERIFY(user.Type(kText, "GRAND"));
-        QCOMPARE(user.Rows(kResults), QStringList{kVelvetGrand});
+        QVERIFY(WaitRows(user, {kVelvetGrand}));
         QVERIFY(user.Click(kCancel));
         lock.reset();
         other.reset();
-        QVERIFY(QTest::qWaitFor([&] { return !user.Visible(kProgress); }, kPatience));
-        QVERIFY2(user.Text(kStatus).contains(QStringLiteral("cancelled")),
-                 qPrintable(user.Text(kStatus)));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return user.Text(kStatus).contains(QStringLiteral("cancelled")); }, kPatience));
+        QVERIFY(!user.Visible(kProgress));
         QVERIFY(user.Type(kText, "needle"));
-        QCOMPARE(user.Rows(kResults), QStringList());
+        QVERIFY(WaitRows(user, {}));
 
         QVERIFY(user.PressIn(kFind, Qt::Key_Escape));
         QVERIFY(OpenFind(user));

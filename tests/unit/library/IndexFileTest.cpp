@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LibraryFolder.h"
 #include "library/IndexFile.h"
+#include "library/SqliteDatabase.h"
 
 namespace {
 
@@ -94,6 +96,31 @@ TEST_F(IndexFileTest, OpensInWalModeUnderTheCacheFolder) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal");
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+// Two connections making the index at once (a window's search and its scan, or two programs):
+// neither takes the other's half-made file for someone else's, nor gives up on its switch to WAL.
+TEST_F(IndexFileTest, TwoMakingTheFileAtOnceShareIt) {
+    for (int round = 0; round < 200; ++round) {
+        const std::string file = "fresh/" + std::to_string(round) + "/voices.sqlite";
+        std::vector<std::string> aside[2];
+        std::string errors[2];
+        std::vector<std::thread> openers;
+        for (int i = 0; i < 2; ++i) {
+            openers.emplace_back([&, i] {
+                try {
+                    IndexFile::Open(file, aside[i]);
+                } catch (const std::exception& error) {
+                    errors[i] = error.what();
+                }
+            });
+        }
+        for (std::thread& opener : openers) {
+            opener.join();
+        }
+        ASSERT_TRUE(aside[0].empty() && aside[1].empty()) << "round " << round;
+        ASSERT_EQ(errors[0] + errors[1], "") << "round " << round;
+    }
 }
 
 }  // namespace
