@@ -113,12 +113,18 @@ void DeviceLossDialogTest::sendLosesTheInstrument() {
     });
 }
 
-// Killed after the request reached it, before its answer.
+// Killed after the request reached it, before its answer. The start-up identification has no
+// input, so that no late answer to one of its requests is still on its way.
 void DeviceLossDialogTest::identificationLosesTheInstrument() {
+    Settings settings;
+    Settings::Load(settings);
+    settings.m_MidiIn = -1;
+    Settings::Save(settings);
     m_User->Run([&] {
         Start();
         const size_t printed = m_Instrument->Output().size();
-        QVERIFY(m_User->OpenAndClosePortList(kMidiIn));  // which offers "ID" again
+        // Which offers "ID" again.
+        QVERIFY(m_User->ChooseEntry(kMidiIn, QString::fromStdString(m_Instrument->OutPort())));
         QVERIFY(m_User->Click(kId));
         KillAfter("identity request for device 1", printed);
         QCOMPARE(m_User->Text(kInstrument), QStringLiteral("No reply to ID request."));

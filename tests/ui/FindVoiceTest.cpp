@@ -158,7 +158,7 @@ void FindVoiceTest::listFollowsTyping() {
         if (byMenu) {
             QVERIFY(user.PickFromMenu(kFiles, QStringLiteral("&Find...")));
         } else {
-            QVERIFY(user.Press(Qt::Key_F, Qt::ControlModifier));
+            QVERIFY(OpenFind(user));
         }
         QVERIFY(user.Visible(kFind));
         QCOMPARE(user.Text(kFolder), QString::fromUtf8(user.Volume()));

@@ -171,6 +171,7 @@ void WindowUseTest::focusAloneChoosesNothing() {
     WindowUser& user = *m_User;
     user.Run([&] {
         QVERIFY(user.WaitIdle());
+        QVERIFY(user.WaitActive());
         QVERIFY(user.Click(kInstrument));
         QVERIFY(user.Press(Qt::Key_Tab));
         QCOMPARE(user.Dialog()->focusWidget(), user.Control(kTree));
@@ -219,6 +220,8 @@ void WindowUseTest::onTopKeepsWindowAndLoop() {
     };
     const int result = user.Run({[&] {
                                      QVERIFY(user.WaitIdle());
+                                     // Placed by the window manager, if any, once active.
+                                     QVERIFY(user.WaitActive());
                                      place = user.Dialog()->geometry();
                                  },
                                  click, click, click,

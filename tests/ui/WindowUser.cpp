@@ -189,6 +189,10 @@ bool WindowUser::Click(int id) {
     return true;
 }
 
+bool WindowUser::WaitActive() const {
+    return QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; }, kPatience);
+}
+
 bool WindowUser::Press(int key, Qt::KeyboardModifiers modifiers) {
     if (!m_Dialog) {
         return false;

@@ -98,6 +98,10 @@ public:
     [[nodiscard]] bool OpenFolder(const QStringList& levels);
     // Clicks the bank's row in the file list.
     [[nodiscard]] bool ChooseBank(const QString& file);
+    // Waits until one of the program's windows is active. Under a window manager a new window
+    // takes the keys and is placed a moment after it shows; a user waits for that before using
+    // shortcuts or moving the focus. The key presses below reach the focus widget without it.
+    [[nodiscard]] bool WaitActive() const;
     // Waits until no job runs: "Quit" is enabled again.
     [[nodiscard]] bool WaitIdle();
     // Waits for the instrument to hold the row's voice.
