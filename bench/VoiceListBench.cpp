@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "support/ScratchFolder.h"
+#include "ui/ControlIds.h"
 #include "ui/WindowUser.h"
 
 namespace {
@@ -17,10 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kCableMsPerByte = 0.32;
-constexpr int kQuit = 2;
-constexpr int kVoices = 1023;
-constexpr int kCatOrder = 1026;
-constexpr int kShowInits = 1027;
 
 // Spins the event loop without the pauses of a test's wait, which would count as overhead.
 void WaitUntil(const std::function<bool()>& done) {

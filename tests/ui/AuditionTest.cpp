@@ -3,17 +3,11 @@
 #include <QTest>
 
 #include "CPushButton.h"
+#include "ui/ControlIds.h"
 #include "ui/MessageBoxAnswer.h"
 #include "ui/WindowUser.h"
 
 namespace {
-
-constexpr int kQuit = 2;
-constexpr int kTrill = 5;
-constexpr int kNote = 7;
-constexpr int kMidiIn = 1004;
-constexpr int kMidiOut = 1005;
-constexpr int kVoices = 1023;
 
 using Notes = QList<QPair<int, int>>;
 

@@ -8,20 +8,9 @@
 
 #include "midi/jack/JackDriver.h"
 #include "support/VirtualEx5Process.h"
+#include "ui/ControlIds.h"
 #include "ui/MessageBoxAnswer.h"
 #include "ui/WindowUser.h"
-
-namespace {
-
-constexpr int kQuit = 2;
-constexpr int kId = 6;
-constexpr int kNote = 7;
-constexpr int kMidiIn = 1004;
-constexpr int kMidiOut = 1005;
-constexpr int kInstrument = 1009;
-constexpr int kVoices = 1023;
-
-}  // namespace
 
 // The window plays sonavist-virtual-ex5 over JACK, and the instrument's client dies in the middle
 // of a job. The job ends and signals, the window comes back, and the next job runs too: it finds

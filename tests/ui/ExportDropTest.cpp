@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/ControlIds.h"
 #include "ui/MessageBoxAnswer.h"
 #include "ui/Popups.h"
 #include "ui/WindowUser.h"
@@ -21,9 +22,6 @@
 #include "voice/VoiceExport.h"
 
 namespace {
-
-constexpr int kFileList = 1022;
-constexpr int kVoiceList = 1023;
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -103,7 +101,7 @@ void ExportDropTest::init() {
 }
 
 void ExportDropTest::RightClickAndPick(const QString& row, const QString& entry) {
-    QListWidget* list = List(kVoiceList);
+    QListWidget* list = List(kVoices);
     QPoint at(list->viewport()->width() / 2, list->viewport()->height() - 2);
     if (!row.isEmpty()) {
         const auto found = list->findItems(row, Qt::MatchExactly);
@@ -157,7 +155,7 @@ void ExportDropTest::exportWritesTheFileNamed() {
         QVERIFY(m_User->WaitIdle());
         QVERIFY(m_User->ChooseBank(bank));
         if (row.isEmpty() && entry == "Export &Voice...") {
-            row = List(kVoiceList)->item(0)->text();
+            row = List(kVoices)->item(0)->text();
             voice = VoiceBank::VoiceIndexFromRow(row.toLatin1().toStdString());
         }
         const QString path = Path(name);
@@ -237,11 +235,11 @@ void ExportDropTest::dropOpensFolderAndBank() {
     m_User->Run([&] {
         QVERIFY(m_User->WaitIdle());
         MessageBoxAnswer boxes;
-        QVERIFY(Drop(List(kVoiceList)->viewport(), Urls({Path(dropped)}).get()));
-        QListWidget* files = List(kFileList);
+        QVERIFY(Drop(List(kVoices)->viewport(), Urls({Path(dropped)}).get()));
+        QListWidget* files = List(kFiles);
         QCOMPARE(files->count(), 2);
         QCOMPARE(files->currentItem() ? files->currentItem()->text() : QString(), chosen);
-        QListWidget* voices = List(kVoiceList);
+        QListWidget* voices = List(kVoices);
         QCOMPARE(voices->count() > 0 ? voices->item(0)->text() : QString(), firstRow);
         QCOMPARE(m_User->Control<QTreeWidget>(1010)->currentItem()->text(0), QStringLiteral("sub"));
         QCOMPARE(boxes.m_Texts, QStringList());
@@ -273,9 +271,9 @@ void ExportDropTest::dropRefusesAnythingElse() {
             data->setText(Path("Demo1.s1v"));
         }
         MessageBoxAnswer boxes;
-        QVERIFY(!Drop(List(kVoiceList)->viewport(), data.get()));
-        QCOMPARE(List(kFileList)->currentItem(), nullptr);
-        QCOMPARE(List(kVoiceList)->count(), 0);
+        QVERIFY(!Drop(List(kVoices)->viewport(), data.get()));
+        QCOMPARE(List(kFiles)->currentItem(), nullptr);
+        QCOMPARE(List(kVoices)->count(), 0);
         QCOMPARE(boxes.m_Texts, QStringList());
     });
 }

@@ -11,29 +11,14 @@
 #include "library/SqliteDatabase.h"
 #include "library/SqliteTransaction.h"
 #include "ui/BankRows.h"
+#include "ui/ControlIds.h"
 #include "ui/WindowUser.h"
 #include "voice/BankImage.h"
 
 namespace {
 
 // Control ids of the main window.
-constexpr int kQuit = 2;
-constexpr int kPathLine = 1021;
-constexpr int kFiles = 1022;
-constexpr int kVoices = 1023;
-constexpr int kCatOrder = 1026;
-constexpr int kShowInits = 1027;
 // And of "Find Voice".
-constexpr int kFind = 1100;
-constexpr int kText = 1101;
-constexpr int kCategory = 1102;
-constexpr int kFindInits = 1103;
-constexpr int kFolder = 1104;
-constexpr int kPickFolder = 1105;
-constexpr int kResults = 1106;
-constexpr int kProgress = 1107;
-constexpr int kCancel = 1108;
-constexpr int kStatus = 1109;
 
 constexpr int kPatience = WindowUser::kPatience;
 const QString kVelvetGrand = QStringLiteral("Demo1.s1v\tI1-001\tPf\tVelvet Grand");

@@ -13,28 +13,11 @@
 #include "CPushButton.h"
 #include "CSignalEdit.h"
 #include "midi/NoMidiDriver.h"
+#include "ui/ControlIds.h"
 #include "ui/MessageBoxAnswer.h"
 #include "ui/WindowUser.h"
 
 namespace {
-
-constexpr int kQuit = 2;
-constexpr int kId = 6;
-constexpr int kMidiIn = 1004;
-constexpr int kMidiOut = 1005;
-constexpr int kDeviceNo = 1006;
-constexpr int kDeviceNoSpin = 1007;
-constexpr int kInstrument = 1009;
-constexpr int kTree = 1010;
-constexpr int kSysexDelay = 1013;
-constexpr int kSysexDelaySpin = 1014;
-constexpr int kMidiDelay = 1016;
-constexpr int kMidiDelaySpin = 1017;
-constexpr int kPathLine = 1021;
-constexpr int kFiles = 1022;
-constexpr int kNote = 7;
-constexpr int kCatOrder = 1026;
-constexpr int kOnTop = 1028;
 
 // A number as the settings file holds it.
 QByteArray Dword(uint32_t value) {

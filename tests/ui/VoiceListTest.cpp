@@ -8,21 +8,12 @@
 #include <algorithm>
 
 #include "ui/BankRows.h"
+#include "ui/ControlIds.h"
 #include "ui/MessageBoxAnswer.h"
 #include "ui/WindowUser.h"
 #include "voice/VoiceBank.h"
 
 namespace {
-
-constexpr int kQuit = 2;
-constexpr int kMinor = 3;
-constexpr int kMajor = 4;
-constexpr int kTrill = 5;
-constexpr int kNote = 7;
-constexpr int kFiles = 1022;
-constexpr int kVoices = 1023;
-constexpr int kCatOrder = 1026;
-constexpr int kShowInits = 1027;
 
 QWidget* NextTabStop(QWidget* widget) {
     do {

@@ -14,33 +14,13 @@
 #include "Beeper.h"
 #include "CSonavistDlg.h"
 #include "ui/BankRows.h"
+#include "ui/ControlIds.h"
 #include "ui/MessageBoxAnswer.h"
 #include "ui/WindowUser.h"
 
 namespace {
 
 // Control ids of the window.
-constexpr int kQuit = 2;
-constexpr int kMinor = 3;
-constexpr int kMajor = 4;
-constexpr int kTrill = 5;
-constexpr int kId = 6;
-constexpr int kNote = 7;
-constexpr int kMidiIn = 1004;
-constexpr int kMidiOut = 1005;
-constexpr int kDeviceNo = 1006;
-constexpr int kDeviceNoSpin = 1007;
-constexpr int kInstrument = 1009;
-constexpr int kTree = 1010;
-constexpr int kSysexDelay = 1013;
-constexpr int kSysexDelaySpin = 1014;
-constexpr int kMidiDelay = 1016;
-constexpr int kPathLine = 1021;
-constexpr int kFiles = 1022;
-constexpr int kVoices = 1023;
-constexpr int kCatOrder = 1026;
-constexpr int kShowInits = 1027;
-constexpr int kOnTop = 1028;
 
 using Notes = QList<QPair<int, int>>;
 

@@ -20,6 +20,7 @@
 #include "platform/Settings.h"
 #include "support/FakeFolderSources.h"
 #include "support/ScratchFolder.h"
+#include "ui/ControlIds.h"
 #include "ui/Popups.h"
 
 namespace {
@@ -336,7 +337,7 @@ bool WindowUser::ClickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
 }
 
 bool WindowUser::OpenFolder(const QStringList& levels) {
-    auto* tree = Control<QTreeWidget>(1010);
+    auto* tree = Control<QTreeWidget>(kTree);
     if (!tree || !QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0; }, kPatience)) {
         return false;
     }
