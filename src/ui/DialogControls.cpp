@@ -19,14 +19,9 @@
 #include "CPushButton.h"
 #include "CSignalEdit.h"
 #include "CSpinButtonCtrl.h"
+#include "Tagged.h"
 
 namespace {
-
-template <typename Widget>
-Widget* Tagged(Widget* widget, int controlId) {
-    widget->setProperty("controlId", controlId);
-    return widget;
-}
 
 // A check box with its text on the left.
 QCheckBox* LeftTextCheck(const QString& text, int controlId, QWidget* parent) {

@@ -20,6 +20,7 @@
 #include "BackgroundScan.h"
 #include "FindResultModel.h"
 #include "FolderNames.h"
+#include "Tagged.h"
 #include "voice/EX5Info.h"
 
 namespace {
@@ -27,12 +28,6 @@ namespace {
 constexpr int kCategoryCount = 23;
 // While a scan runs the list follows what it has stored at most this often.
 constexpr qint64 kRequeryMs = 500;
-
-template <typename Widget>
-Widget* Tagged(Widget* widget, int controlId) {
-    widget->setProperty("controlId", controlId);
-    return widget;
-}
 
 QPushButton* Button(const QString& text, int controlId, QWidget* parent) {
     auto* button = Tagged(new QPushButton(text, parent), controlId);
