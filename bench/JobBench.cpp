@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "CyclePhases.h"
 #include "conversation/EXParams.h"
 #include "conversation/JobLauncher.h"
 #include "midi/MidiSystem.h"
@@ -59,6 +60,12 @@ std::unique_ptr<EX5Patch> OneElementVoice() {
     return bank.PatchForRow(bank.VoiceRow(VoiceBank::VoiceIndexFromSlot("I1-003")));
 }
 
+// One sequence for all the jobs over JACK: every benchmark's ten runs cover the cycle.
+CyclePhases& JackPhase() {
+    static CyclePhases phases = CyclePhases::OfJack();
+    return phases;
+}
+
 void RunJobs(benchmark::State& state, const std::string& jackDevice, bool send) {
     Settings settings = Settings::Defaults();
     if (!Prepare(jackDevice, settings)) {
@@ -71,6 +78,9 @@ void RunJobs(benchmark::State& state, const std::string& jackDevice, bool send) 
     double overheadMs = 0;
     for (auto _ : state) {
         std::unique_ptr<EX5Patch> patch = send ? OneElementVoice() : nullptr;
+        if (!jackDevice.empty()) {
+            JackPhase().WaitForNext();
+        }
         const auto start = std::chrono::steady_clock::now();
         const bool launched = send ? launcher.LaunchSendVoice(settings, std::move(patch))
                                    : launcher.LaunchIdentify(settings);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CyclePhases.h"
 #include "conversation/EXParams.h"
 #include "midi/MidiParams.h"
 #include "midi/MidiSystem.h"
@@ -30,7 +31,8 @@ int32_t IndexOf(uint32_t count, const std::function<std::string(uint32_t)>& name
 // One Identity Request and its reply through the program's ports, as the conversation makes it:
 // arm the input, send, wait for the reply, stop, read. Each repetition is one round trip; the
 // median of 20 is the figure.
-void RoundTrips(benchmark::State& state, const std::string& outName, const std::string& inName) {
+void RoundTrips(benchmark::State& state, const std::string& outName, const std::string& inName,
+                CyclePhases* phases = nullptr) {
     MidiDriver& driver = MidiSystem::Driver();
     EXParams job;
     job.m_MidiOutDevice = IndexOf(
@@ -51,6 +53,9 @@ void RoundTrips(benchmark::State& state, const std::string& outName, const std::
             ports.m_MidiIn.Open(job.m_MidiInDevice);
             ports.m_MidiOut.Open(job);
             for (auto _ : state) {
+                if (phases != nullptr) {
+                    phases->WaitForNext();
+                }
                 const auto start = std::chrono::steady_clock::now();
                 Event& arrived = ports.m_MidiIn.Start(job, 4096, 1);
                 ports.m_MidiOut.SendLong(job, request.data(), 6);
@@ -85,7 +90,8 @@ BENCHMARK(IdentityRoundTripInProcess)
     ->Iterations(1)
     ->Repetitions(20);
 
-// sonavist-virtual-ex5 on the running JACK server, reached through RtMidi; started once for all
+// sonavist-virtual-ex5 on the running JACK server, reached through the program's JACK ports;
+// started once for all
 // repetitions.
 void IdentityRoundTripOverJack(benchmark::State& state) {
     static VirtualEx5Process instrument;
@@ -97,7 +103,8 @@ void IdentityRoundTripOverJack(benchmark::State& state) {
     // Listed once the instrument is up: the device list is fixed when the driver is made.
     static const auto driver = std::make_shared<JackDriver>();
     MidiSystem::Install(driver);
-    RoundTrips(state, instrument.InPort(), instrument.OutPort());
+    static CyclePhases phases = CyclePhases::OfJack();
+    RoundTrips(state, instrument.InPort(), instrument.OutPort(), &phases);
     MidiSystem::Install(nullptr);
 }
 

@@ -108,6 +108,12 @@ void JackClient::OnShutdown(void* client) {
     }
 }
 
+std::chrono::microseconds JackClient::Period() const {
+    const jack_nframes_t rate = jack_get_sample_rate(m_Client);
+    return std::chrono::microseconds(rate == 0 ? 0
+                                               : jack_get_buffer_size(m_Client) * 1000000LL / rate);
+}
+
 std::size_t JackClient::MaxEventSize() const {
     const std::size_t size = jack_port_type_get_buffer_size(m_Client, JACK_DEFAULT_MIDI_TYPE);
     return size > kMidiBufferOverhead ? size - kMidiBufferOverhead : 0;
@@ -194,8 +200,10 @@ void JackClient::Release(Slot& slot) {
     slot.claimed = false;
 }
 
-// A port kept connected to its device costs one call that changes nothing in the server's graph,
-// while the answer still tells whether the device is there.
+// A port kept connected to its device asks the server only whether the device's client still
+// runs: a question that leaves the graph alone, and so does not wait for the server's next cycle
+// as every change of the graph does. The connection itself is read from the graph in this
+// process. Only a missing connection changes the graph.
 MidiResult JackClient::Connect(Slot& slot, const std::string& device) {
     if (!m_Alive) {
         return kMidiError;
@@ -207,22 +215,32 @@ MidiResult JackClient::Connect(Slot& slot, const std::string& device) {
         Link(slot, slot.device, jack_disconnect);
         slot.device.clear();
     }
-    int connected = Link(slot, device, jack_connect);
-    if (connected == EEXIST) {
-        // The server may answer before handling what it learnt just before, such as the death
-        // of the device's client; its next answer comes after that.
-        connected = Link(slot, device, jack_connect);
-    }
-    if (connected != 0 && connected != EEXIST) {
+    if (!DeviceClientRuns(device) || jack_port_by_name(m_Client, device.c_str()) == nullptr) {
         slot.device.clear();
         return kMidiBadDeviceId;  // gone since it was listed
     }
-    if (connected == 0 || slot.device != device) {
-        // A cycle that began before the connection was made may not carry it.
-        slot.usableFrom = m_Entered.load() + 2;
+    if (jack_port_connected_to(slot.port.load(), device.c_str())) {
+        slot.device = device;
+        return kMidiOk;
     }
+    const int connected = Link(slot, device, jack_connect);
+    if (connected != 0 && connected != EEXIST) {
+        slot.device.clear();
+        return kMidiBadDeviceId;
+    }
+    // A cycle that began before the connection was made may not carry it.
+    slot.usableFrom = m_Entered.load() + 2;
     slot.device = device;
     return kMidiOk;
+}
+
+// The server answers its clients in turn, so a device's client that died before this asks is no
+// longer in the answer, even while the server is still taking its ports out of the graph.
+bool JackClient::DeviceClientRuns(const std::string& device) const {
+    const std::string client = device.substr(0, device.find(':'));
+    char* const uuid = jack_get_uuid_for_client_name(m_Client, client.c_str());
+    jack_free(uuid);
+    return uuid != nullptr;
 }
 
 int JackClient::Link(const Slot& slot, const std::string& device, LinkCall call) {

@@ -37,6 +37,8 @@ public:
     JackClient& operator=(const JackClient&) = delete;
 
     bool Alive() const { return m_Alive; }
+    // How long one process cycle lasts.
+    std::chrono::microseconds Period() const;
     // The largest single MIDI event a port carries in one cycle.
     std::size_t MaxEventSize() const;
     // Full names of the other clients' MIDI ports one can read from (sources) or write to.
@@ -69,6 +71,7 @@ private:
     void Release(Slot& slot);
     // On the call thread.
     MidiResult Connect(Slot& slot, const std::string& device);
+    bool DeviceClientRuns(const std::string& device) const;
     // jack_connect or jack_disconnect between the slot's port and `device`, in the direction of
     // the data.
     using LinkCall = int (*)(_jack_client*, const char*, const char*);
