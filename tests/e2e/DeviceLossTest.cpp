@@ -18,19 +18,23 @@
 #include "support/VirtualEx5Process.h"
 #include "voice/EX5Patch.h"
 
-// The instrument's JACK client dies while a job uses it, or after the program listed it and
-// before a job opens it. The job must log what happened, end and signal, give back every thread
-// and file it took, and the next job must find the instrument once it is back.
+// The instrument's JACK client dies, or stops and so stalls the server's graph, while a job uses it
+// or after the program listed it and before a job opens it. The job must log what happened, end
+// and signal within its time-outs and the open's limit, give back every thread and file it took,
+// and the next job must find the instrument once it is back.
 
 namespace {
 
 constexpr uint32_t kJobLimitMs = 20000;
 // The instrument answers after a second, so two tries leave room for a kill inside the job.
 constexpr uint32_t kTries = 2;
+// A stalled graph runs no process cycle, so what a job sends cannot leave.
+constexpr char kStalledOutput[] = "Error 0x41 unpreparing MIDI out header\r\n";
 
 struct LossCase {
     const char* name;
     bool send;
+    bool stalled;  // stopped (SIGSTOP) rather than killed
     // What the instrument has printed when it is killed; empty: before the job starts.
     const char* killAfter;
     const char* logged;
@@ -75,6 +79,23 @@ protected:
     }
     void TearDown() override { MidiSystem::Install(nullptr); }
 
+    void Lose() {
+        if (GetParam().stalled) {
+            m_Instrument->Signal(SIGSTOP);
+        } else {
+            m_Instrument->Stop(SIGKILL);
+        }
+    }
+    // Back under the same name: the devices listed before lead to it again.
+    void Recover() {
+        if (GetParam().stalled) {
+            m_Instrument->Signal(SIGCONT);
+        } else {
+            m_Instrument = std::make_unique<VirtualEx5Process>();
+        }
+        ASSERT_TRUE(m_Instrument->WaitReady()) << m_Instrument->Output();
+    }
+
     bool Identify(JobLauncher& launcher) {
         return launcher.LaunchIdentify(m_Settings) && launcher.WaitFor(kJobLimitMs);
     }
@@ -101,13 +122,13 @@ TEST_P(DeviceLoss, JobLogsEndsAndSignalsAndTheNextFindsTheInstrumentBack) {
     const std::string killAfter = c.killAfter;
     const std::size_t printed = m_Instrument->Output().size();
     if (killAfter.empty()) {
-        m_Instrument->Stop(SIGKILL);
+        Lose();
     }
     ASSERT_TRUE(c.send ? launcher.LaunchSendVoice(m_Settings, OneElementVoice())
                        : launcher.LaunchIdentify(m_Settings));
     if (!killAfter.empty()) {
         ASSERT_TRUE(m_Instrument->WaitOutput(killAfter, printed)) << m_Instrument->Output();
-        m_Instrument->Stop(SIGKILL);
+        Lose();
     }
     ASSERT_TRUE(launcher.WaitFor(kJobLimitMs));
     EXPECT_EQ(done.m_Done, 2);
@@ -118,9 +139,7 @@ TEST_P(DeviceLoss, JobLogsEndsAndSignalsAndTheNextFindsTheInstrumentBack) {
     EXPECT_TRUE(after.Within(before)) << after << " after the job, " << before << " before\n"
                                       << ProcessResources::FileNames();
 
-    // Back under the same name: the devices listed before lead to it again.
-    m_Instrument = std::make_unique<VirtualEx5Process>();
-    ASSERT_TRUE(m_Instrument->WaitReady()) << m_Instrument->Output();
+    Recover();
     record.m_InstrumentText[0] = '\0';
     launcher.SetTiming(JobLauncher::kTimeout, kTries);
     ASSERT_TRUE(Identify(launcher));
@@ -130,14 +149,25 @@ TEST_P(DeviceLoss, JobLogsEndsAndSignalsAndTheNextFindsTheInstrumentBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Killed, DeviceLoss,
-    testing::Values(LossCase{"IdentifyAwaitingTheReply", false, "identity request for device 1",
-                             " No reply to ID request\r\n", "No reply to ID request."},
-                    LossCase{"SendInItsWait", true, "elements, checksum ok",
+    testing::Values(LossCase{"IdentifyAwaitingTheReply", false, false,
+                             "identity request for device 1", " No reply to ID request\r\n",
+                             "No reply to ID request."},
+                    LossCase{"SendInItsWait", true, false, "elements, checksum ok",
                              "SendSysexVoice confirms: Voice sent\n", "EX5"},
-                    LossCase{"IdentifyBeforeOpening", false, "",
+                    LossCase{"IdentifyBeforeOpening", false, false, "",
                              "Cannot open MIDI device for input\r\n", "EX5"},
-                    LossCase{"SendBeforeOpening", true, "", "Cannot open MIDI device for input\r\n",
-                             "EX5"}),
+                    LossCase{"SendBeforeOpening", true, false, "",
+                             "Cannot open MIDI device for input\r\n", "EX5"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Stopped, DeviceLoss,
+    testing::Values(LossCase{"IdentifyAwaitingTheReply", false, true,
+                             "identity request for device 1", kStalledOutput, "EX5"},
+                    LossCase{"SendInItsWait", true, true, "elements, checksum ok",
+                             "SendSysexVoice confirms: Voice sent\n", "EX5"},
+                    LossCase{"IdentifyBeforeOpening", false, true, "", kStalledOutput, "EX5"},
+                    LossCase{"SendBeforeOpening", true, true, "", kStalledOutput, "EX5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

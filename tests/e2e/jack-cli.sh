@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # sonavist-cli identify and send over the running JACK server against sonavist-virtual-ex5: the
 # instrument must be recognised, and the voice it saved must be byte for byte the dump that
-# `sonavist-cli dump` writes for the same slot.
+# `sonavist-cli dump` writes for the same slot. Stopped, the instrument stalls the server's graph:
+# identify gives up opening the program's client or its ports and says so, and once the instrument
+# runs again it is recognised.
 #   jack-cli.sh CLI VIRTUAL_EX5 BANK SLOT
 set -uo pipefail
 cli=$1 ex5=$2 bank=$3 slot=$4
@@ -32,4 +34,12 @@ if ! cmp save/002.syx expected.syx; then
     echo "the instrument saved another voice than the dump:"; ls -l save; cat "$work/ex5.out"
     failed=1
 fi
+kill -STOP $pid
+stalled=$(timeout 60 "$cli" identify "${ports[@]}" 2>&1)
+status=$?
+kill -CONT $pid
+[ $status = 1 ] || { echo "identify of a stopped instrument ended with $status: $stalled"; failed=1; }
+[[ $stalled == *"Cannot open MIDI device"* || $stalled == *"no MIDI input device"* ]] || { echo "identify of a stopped instrument printed: $stalled"; failed=1; }
+identified=$("$cli" identify "${ports[@]}")
+[ "$identified" = EX5 ] || { echo "identify after the stop printed '$identified'"; cat Sonavist.log; failed=1; }
 exit $failed

@@ -122,8 +122,15 @@ int VirtualEx5Process::Stop(int signal) {
         return -1;
     }
     kill(m_Pid, signal);
+    kill(m_Pid, SIGCONT);
     int status = 0;
     waitpid(m_Pid, &status, 0);
     m_Pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void VirtualEx5Process::Signal(int signal) const {
+    if (m_Pid > 0) {
+        kill(m_Pid, signal);
+    }
 }

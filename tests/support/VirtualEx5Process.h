@@ -37,8 +37,11 @@ public:
     std::vector<std::vector<uint8_t>> WaitSaved(std::size_t count);
     // What it has printed so far.
     std::string Output() const;
-    // Sends the signal and returns its exit status (-1 when it did not exit normally).
+    // Sends the signal and returns its exit status (-1 when it did not exit normally); a stopped
+    // instrument is continued so that it can end.
     int Stop(int signal);
+    // Sends the signal and leaves it running: SIGSTOP stalls its JACK client, SIGCONT resumes it.
+    void Signal(int signal) const;
 
 private:
     ScratchFolder m_Dir{"sonavist-ex5"};

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -39,22 +40,38 @@ _jack_client* JackClient::OpenClient(const std::string& name) {
 }
 
 std::shared_ptr<JackClient> JackClient::Shared() {
+    using Opened = std::shared_future<std::shared_ptr<JackClient>>;
     static std::mutex lock;
     // Never closed at exit: the server forgets the client of a process that ends, while closing
     // it would wait for what a stalled server still owes, seconds each.
     static auto* const shared = new std::shared_ptr<JackClient>();
+    static auto* const opening = new Opened();
     std::lock_guard guard(lock);
-    if (*shared == nullptr || !(*shared)->Alive()) {
-        shared->reset();
-        jack_client_t* client = OpenClient(kClientPrefix + std::to_string(getpid()));
-        if (client != nullptr) {
-            shared->reset(new JackClient(client));
-            if (jack_activate(client) != 0) {
-                shared->reset();
-            }
-        }
+    if (*shared != nullptr && (*shared)->Alive()) {
+        return *shared;
+    }
+    shared->reset();
+    if (!opening->valid()) {
+        // On a thread of its own, as a stalled server holds a client's opening for many seconds;
+        // a caller that gave up on it finds it here later.
+        std::packaged_task<std::shared_ptr<JackClient>()> task(OpenActive);
+        *opening = task.get_future().share();
+        std::thread(std::move(task)).detach();
+    }
+    if (opening->wait_for(kOpenLimit) == std::future_status::ready) {
+        *shared = opening->get();
+        *opening = Opened();
     }
     return *shared;
+}
+
+std::shared_ptr<JackClient> JackClient::OpenActive() {
+    jack_client_t* client = OpenClient(kClientPrefix + std::to_string(getpid()));
+    if (client == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<JackClient> opened(new JackClient(client));
+    return jack_activate(client) == 0 ? opened : nullptr;
 }
 
 bool JackClient::ServerRuns() {

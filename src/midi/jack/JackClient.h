@@ -23,12 +23,13 @@ struct _jack_client;
 class JackClient {
 public:
     // A stalled server (a stopped client in its graph) takes seconds for every change of the
-    // graph; an open gives up after this.
+    // graph; opening the client or a port gives up after this.
     static constexpr std::chrono::milliseconds kOpenLimit{1500};
     static constexpr std::size_t kMaxPorts = 32;
 
     // The running client, opened afresh when there is none or its server went away; null when no
-    // server runs. libjack prints nothing in this process.
+    // server runs or the opening has not ended within kOpenLimit. libjack prints nothing in this
+    // process.
     static std::shared_ptr<JackClient> Shared();
     // Whether a server runs, without keeping a client.
     static bool ServerRuns();
@@ -64,6 +65,8 @@ private:
 
     explicit JackClient(_jack_client* client);
     static _jack_client* OpenClient(const std::string& name);
+    // An activated client; null when there is none.
+    static std::shared_ptr<JackClient> OpenActive();
     static int Process(uint32_t frames, void* client);
     static void OnShutdown(void* client);
     // An idle slot for the direction, one connected to `device` first; null when all are held.
