@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -169,5 +171,70 @@ INSTANTIATE_TEST_SUITE_P(
                     LossCase{"IdentifyBeforeOpening", false, true, "", kStalledOutput, "EX5"},
                     LossCase{"SendBeforeOpening", true, true, "", kStalledOutput, "EX5"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The JACK server itself goes away while the instrument is about to answer, and comes back.
+class ServerLoss : public testing::Test {
+protected:
+    // A server of its own, so that the other tests' server stays up.
+    void SetUp() override {
+        m_Folder.MakeCurrent();
+        setenv("JACK_DEFAULT_SERVER", ("sonavist-return-" + std::to_string(getpid())).c_str(), 1);
+        ASSERT_TRUE(Server("start"));
+    }
+    void TearDown() override {
+        MidiSystem::Install(nullptr);
+        m_Instrument.reset();
+        Server("stop");
+    }
+
+    bool Server(const std::string& action) {
+        const std::string command =
+            std::string(SONAVIST_JACK_FIXTURE) + " " + action + " " + m_Folder.File("server");
+        return std::system(command.c_str()) == 0;
+    }
+    // The instrument started afresh, and the devices it has as the window lists them.
+    void StartInstrument(const std::vector<std::string>& options) {
+        m_Instrument = std::make_unique<VirtualEx5Process>(options);
+        ASSERT_TRUE(m_Instrument->WaitReady()) << m_Instrument->Output();
+        auto driver = std::make_shared<JackDriver>();
+        m_Settings.m_MidiOut = m_Instrument->OutputIndex(*driver);
+        m_Settings.m_MidiIn = m_Instrument->InputIndex(*driver);
+        ASSERT_GE(m_Settings.m_MidiOut, 0);
+        ASSERT_GE(m_Settings.m_MidiIn, 0);
+        MidiSystem::Install(driver);
+    }
+    bool Identify(JobLauncher& launcher) {
+        return launcher.LaunchIdentify(m_Settings) && launcher.WaitFor(kJobLimitMs);
+    }
+
+    ScratchFolder m_Folder{"sonavist-server-loss"};
+    std::unique_ptr<VirtualEx5Process> m_Instrument;
+    Settings m_Settings = Settings::Defaults();
+};
+
+TEST_F(ServerLoss, JobEndsAndTheNextFindsTheInstrumentOnTheServerBack) {
+    EXParams record;
+    DoneCounter done;
+    JobLauncher launcher(record, &done, &done);
+    launcher.SetTiming(JobLauncher::kTimeout, kTries);
+    ASSERT_NO_FATAL_FAILURE(StartInstrument({"--latency", "1000"}));
+    ASSERT_TRUE(Identify(launcher));
+    ASSERT_STREQ(record.m_InstrumentText, "EX5");
+
+    const std::size_t printed = m_Instrument->Output().size();
+    ASSERT_TRUE(launcher.LaunchIdentify(m_Settings));
+    ASSERT_TRUE(m_Instrument->WaitOutput("identity request for device 1", printed));
+    ASSERT_TRUE(Server("stop"));
+    ASSERT_TRUE(launcher.WaitFor(kJobLimitMs));
+    EXPECT_EQ(done.m_Done, 2);
+    EXPECT_STREQ(record.m_InstrumentText, "No reply to ID request.") << ReadLog();
+
+    ASSERT_TRUE(Server("start"));
+    ASSERT_NO_FATAL_FAILURE(StartInstrument({}));
+    record.m_InstrumentText[0] = '\0';
+    ASSERT_TRUE(Identify(launcher));
+    EXPECT_STREQ(record.m_InstrumentText, "EX5") << ReadLog();
+    EXPECT_EQ(done.m_Done, 3);
+}
 
 }  // namespace
