@@ -220,7 +220,8 @@ void JackClient::Release(Slot& slot) {
 // A port kept connected to its device asks the server only whether the device's client still
 // runs: a question that leaves the graph alone, and so does not wait for the server's next cycle
 // as every change of the graph does. The connection itself is read from the graph in this
-// process. Only a missing connection changes the graph.
+// process. Only a missing connection changes the graph, and the server's answer to that tells
+// whether the device is there.
 MidiResult JackClient::Connect(Slot& slot, const std::string& device) {
     if (!m_Alive) {
         return kMidiError;
@@ -232,11 +233,13 @@ MidiResult JackClient::Connect(Slot& slot, const std::string& device) {
         Link(slot, slot.device, jack_disconnect);
         slot.device.clear();
     }
-    if (!DeviceClientRuns(device) || jack_port_by_name(m_Client, device.c_str()) == nullptr) {
-        slot.device.clear();
-        return kMidiBadDeviceId;  // gone since it was listed
-    }
-    if (jack_port_connected_to(slot.port.load(), device.c_str())) {
+    // Only a kept port may be connected already; reading the graph right after registering one
+    // waits for the server's next cycle.
+    if (slot.device == device && jack_port_connected_to(slot.port.load(), device.c_str())) {
+        if (!DeviceClientRuns(device)) {
+            slot.device.clear();
+            return kMidiBadDeviceId;  // gone since it was listed
+        }
         slot.device = device;
         return kMidiOk;
     }
