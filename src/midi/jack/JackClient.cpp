@@ -45,6 +45,9 @@ std::shared_ptr<JackClient> JackClient::Shared() {
     // Never closed at exit: the server forgets the client of a process that ends, while closing
     // it would wait for what a stalled server still owes, seconds each.
     static auto* const shared = new std::shared_ptr<JackClient>();
+    // Clients open on a thread of their own, as a stalled server holds an opening for many
+    // seconds; a caller that gave up on one finds it here later.
+    static auto* const opener = new JackCallQueue();
     static auto* const opening = new Opened();
     std::lock_guard guard(lock);
     if (*shared != nullptr && (*shared)->Alive()) {
@@ -52,11 +55,9 @@ std::shared_ptr<JackClient> JackClient::Shared() {
     }
     shared->reset();
     if (!opening->valid()) {
-        // On a thread of its own, as a stalled server holds a client's opening for many seconds;
-        // a caller that gave up on it finds it here later.
-        std::packaged_task<std::shared_ptr<JackClient>()> task(OpenActive);
-        *opening = task.get_future().share();
-        std::thread(std::move(task)).detach();
+        auto task = std::make_shared<std::packaged_task<std::shared_ptr<JackClient>()>>(OpenActive);
+        *opening = task->get_future().share();
+        opener->Post([task] { (*task)(); });
     }
     if (opening->wait_for(kOpenLimit) == std::future_status::ready) {
         *shared = opening->get();
