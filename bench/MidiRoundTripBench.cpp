@@ -91,8 +91,7 @@ BENCHMARK(IdentityRoundTripInProcess)
     ->Repetitions(20);
 
 // sonavist-virtual-ex5 on the running JACK server, reached through the program's JACK ports;
-// started once for all
-// repetitions.
+// started once for all repetitions.
 void IdentityRoundTripOverJack(benchmark::State& state) {
     static VirtualEx5Process instrument;
     static const bool ready = instrument.WaitReady();

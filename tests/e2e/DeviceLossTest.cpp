@@ -64,18 +64,27 @@ std::unique_ptr<EX5Patch> OneElementVoice() {
     return patch;
 }
 
+// A JACK driver listing the devices once, as the window lists them when it opens, installed with
+// the settings pointing at the instrument.
+void InstallListing(const VirtualEx5Process& instrument, Settings& settings) {
+    auto driver = std::make_shared<JackDriver>();
+    settings.m_MidiOut = instrument.OutputIndex(*driver);
+    settings.m_MidiIn = instrument.InputIndex(*driver);
+    ASSERT_GE(settings.m_MidiOut, 0);
+    ASSERT_GE(settings.m_MidiIn, 0);
+    MidiSystem::Install(driver);
+}
+
+bool Identify(JobLauncher& launcher, const Settings& settings) {
+    return launcher.LaunchIdentify(settings) && launcher.WaitFor(kJobLimitMs);
+}
+
 class DeviceLoss : public testing::TestWithParam<LossCase> {
 protected:
     void SetUp() override {
         m_Folder.MakeCurrent();
         ASSERT_TRUE(m_Instrument->WaitReady()) << m_Instrument->Output();
-        // Listed once, as the window lists the devices when it opens.
-        auto driver = std::make_shared<JackDriver>();
-        m_Settings.m_MidiOut = m_Instrument->OutputIndex(*driver);
-        m_Settings.m_MidiIn = m_Instrument->InputIndex(*driver);
-        ASSERT_GE(m_Settings.m_MidiOut, 0);
-        ASSERT_GE(m_Settings.m_MidiIn, 0);
-        MidiSystem::Install(driver);
+        ASSERT_NO_FATAL_FAILURE(InstallListing(*m_Instrument, m_Settings));
         // The send waits a second, so that the kill lands inside the job.
         m_Settings.m_MidiDelay = 1000;
     }
@@ -98,10 +107,6 @@ protected:
         ASSERT_TRUE(m_Instrument->WaitReady()) << m_Instrument->Output();
     }
 
-    bool Identify(JobLauncher& launcher) {
-        return launcher.LaunchIdentify(m_Settings) && launcher.WaitFor(kJobLimitMs);
-    }
-
     ScratchFolder m_Folder{"sonavist-loss-" + std::string(GetParam().name)};
     std::unique_ptr<VirtualEx5Process> m_Instrument =
         std::make_unique<VirtualEx5Process>(std::vector<std::string>{"--latency", "1000"});
@@ -115,7 +120,7 @@ TEST_P(DeviceLoss, JobLogsEndsAndSignalsAndTheNextFindsTheInstrumentBack) {
     JobLauncher launcher(record, &done, &done);
     launcher.SetTiming(JobLauncher::kTimeout, kTries);
     // A first job makes whatever the process makes once, and answers as it should.
-    ASSERT_TRUE(Identify(launcher));
+    ASSERT_TRUE(Identify(launcher, m_Settings));
     ASSERT_STREQ(record.m_InstrumentText, "EX5");
     const ProcessResources before = ProcessResources::Now();
     // Only a dead instrument stays silent now, so the identification may give up soon.
@@ -144,7 +149,7 @@ TEST_P(DeviceLoss, JobLogsEndsAndSignalsAndTheNextFindsTheInstrumentBack) {
     Recover();
     record.m_InstrumentText[0] = '\0';
     launcher.SetTiming(JobLauncher::kTimeout, kTries);
-    ASSERT_TRUE(Identify(launcher));
+    ASSERT_TRUE(Identify(launcher, m_Settings));
     EXPECT_STREQ(record.m_InstrumentText, "EX5") << ReadLog();
     EXPECT_EQ(done.m_Done, 3);
 }
@@ -196,15 +201,7 @@ protected:
     void StartInstrument(const std::vector<std::string>& options) {
         m_Instrument = std::make_unique<VirtualEx5Process>(options);
         ASSERT_TRUE(m_Instrument->WaitReady()) << m_Instrument->Output();
-        auto driver = std::make_shared<JackDriver>();
-        m_Settings.m_MidiOut = m_Instrument->OutputIndex(*driver);
-        m_Settings.m_MidiIn = m_Instrument->InputIndex(*driver);
-        ASSERT_GE(m_Settings.m_MidiOut, 0);
-        ASSERT_GE(m_Settings.m_MidiIn, 0);
-        MidiSystem::Install(driver);
-    }
-    bool Identify(JobLauncher& launcher) {
-        return launcher.LaunchIdentify(m_Settings) && launcher.WaitFor(kJobLimitMs);
+        ASSERT_NO_FATAL_FAILURE(InstallListing(*m_Instrument, m_Settings));
     }
 
     ScratchFolder m_Folder{"sonavist-server-loss"};
@@ -218,7 +215,7 @@ TEST_F(ServerLoss, JobEndsAndTheNextFindsTheInstrumentOnTheServerBack) {
     JobLauncher launcher(record, &done, &done);
     launcher.SetTiming(JobLauncher::kTimeout, kTries);
     ASSERT_NO_FATAL_FAILURE(StartInstrument({"--latency", "1000"}));
-    ASSERT_TRUE(Identify(launcher));
+    ASSERT_TRUE(Identify(launcher, m_Settings));
     ASSERT_STREQ(record.m_InstrumentText, "EX5");
 
     const std::size_t printed = m_Instrument->Output().size();
@@ -232,7 +229,7 @@ TEST_F(ServerLoss, JobEndsAndTheNextFindsTheInstrumentOnTheServerBack) {
     ASSERT_TRUE(Server("start"));
     ASSERT_NO_FATAL_FAILURE(StartInstrument({}));
     record.m_InstrumentText[0] = '\0';
-    ASSERT_TRUE(Identify(launcher));
+    ASSERT_TRUE(Identify(launcher, m_Settings));
     EXPECT_STREQ(record.m_InstrumentText, "EX5") << ReadLog();
     EXPECT_EQ(done.m_Done, 3);
 }

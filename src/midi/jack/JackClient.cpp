@@ -241,7 +241,6 @@ MidiResult JackClient::Connect(Slot& slot, const std::string& device) {
             slot.device.clear();
             return kMidiBadDeviceId;  // gone since it was listed
         }
-        slot.device = device;
         return kMidiOk;
     }
     const int connected = Link(slot, device, jack_connect);
