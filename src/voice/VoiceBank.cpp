@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/FileKind.h"
-#include "voice/EX5Info.h"
 #include "voice/EX5Patch.h"
 #include "voice/EXException.h"
 
@@ -15,7 +14,6 @@ namespace {
 constexpr const char* kModule = "SonavistDlg.cpp";
 constexpr int kVoicesPerBank = 128;
 constexpr uint8_t kFreeEntry = 0x80;
-constexpr size_t kInitNameLength = 10;
 // Row positions: code, tab, bank "I1"/"I2", "-", three digits, tab, name.
 constexpr size_t kBankDigitPos = 4;
 constexpr size_t kNumberPos = 6;
@@ -79,35 +77,6 @@ std::span<const uint8_t> VoiceBank::ElementBlock(int block) const {
             EX5Patch::kElementSize};
 }
 
-std::string VoiceBank::ShownCode(int voice) const {
-    const char* code = EX5Info().GetCategoryCode(Common(voice)[kCategoryByte]);
-    return code[0] == '-' ? "xx" : code;
-}
-
-std::string VoiceBank::Name(int voice) const {
-    const char* name = reinterpret_cast<const char*>(Common(voice));
-    return std::string(name, strnlen(name, kNameLength));
-}
-
-bool VoiceBank::IsInitName(const std::string& name) {
-    return name.compare(0, kInitNameLength, "Init Voice") == 0;
-}
-
-std::string VoiceBank::VoiceRow(int voice) const {
-    if (voice < 0 || voice >= kVoiceCount) {
-        return {};
-    }
-    return ShownCode(voice) + '\t' + SlotOfVoice(voice) + '\t' + Name(voice);
-}
-
-void VoiceBank::FillVoiceList(const std::function<void(const std::string&)>& addRow) const {
-    for (int voice = 0; voice < kVoiceCount; ++voice) {
-        if (m_ShowInits || !IsInitName(Name(voice))) {
-            addRow(VoiceRow(voice));
-        }
-    }
-}
-
 int VoiceBank::VoiceIndexFromRow(const std::string& row) {
     if (row.size() <= kBankDigitPos) {
         return -1;
@@ -128,10 +97,6 @@ std::string VoiceBank::SlotOfVoice(int voice) {
     std::snprintf(slot, sizeof slot, "%s-%03d", voice >= kVoicesPerBank ? "I2" : "I1",
                   voice % kVoicesPerBank + 1);
     return slot;
-}
-
-bool VoiceBank::IsDrumRow(const std::string& row) {
-    return row.compare(0, 2, "Dr") == 0;
 }
 
 std::array<int, 4> VoiceBank::FindElements(int voice) const {
@@ -178,27 +143,4 @@ bool VoiceBank::AssemblePatch(EX5Patch& patch, const std::string& row) const {
     }
     // The dump has no byte count for a voice without elements, so such a voice is not sent.
     return used > 0;
-}
-
-std::unique_ptr<EX5Patch> VoiceBank::PatchForRow(const std::string& row) const {
-    const char* refusal = nullptr;
-    auto patch = TryPatchForRow(row, &refusal);
-    if (refusal == kAssemblyProblemText) {
-        EXException::Raise(kAssemblyProblemText, kModule, 1252);
-    }
-    return patch;
-}
-
-std::unique_ptr<EX5Patch> VoiceBank::TryPatchForRow(const std::string& row,
-                                                    const char** refusal) const {
-    if (IsDrumRow(row)) {
-        *refusal = kNoDrumsText;
-        return nullptr;
-    }
-    auto patch = std::make_unique<EX5Patch>("AssemblPatch", 0);
-    if (!AssemblePatch(*patch, row)) {
-        *refusal = kAssemblyProblemText;
-        return nullptr;
-    }
-    return patch;
 }

@@ -6,6 +6,8 @@
 #include "voice/EX5Patch.h"
 #include "voice/EXException.h"
 #include "voice/VoiceBank.h"
+#include "voice/VoiceDumpFile.h"
+#include "voice/VoiceFile.h"
 
 void CliCommand::ReportError(const EXException* error) {
     if (!error) {
@@ -51,20 +53,51 @@ int CliCommand::SplitOutputOption(const std::vector<std::string>& args,
     return 0;
 }
 
-int CliCommand::PatchOfSlot(const std::string& bankPath, const std::string& slot,
-                            std::unique_ptr<EX5Patch>& patch) const {
-    const int voice = VoiceBank::VoiceIndexFromSlot(slot);
-    if (voice < 0) {
-        return UsageError("SLOT must be I1-001 to I2-128, not " + slot);
+int CliCommand::CheckSlotForm(const std::string& path, const std::string& slot) const {
+    if (!VoiceDumpFile::IsDumpFileName(path)) {
+        if (VoiceBank::VoiceIndexFromSlot(slot) < 0) {
+            return UsageError("SLOT must be I1-001 to I2-128, not " + slot);
+        }
+    } else if (VoiceDumpFile::SlotNumber(slot) < 0) {
+        return UsageError("SLOT must be M-001 to M-999, not " + slot);
     }
-    const bool assembled = EXException::Catch(
-        [&] {
-            VoiceBank bank;
-            bank.LoadBank(bankPath);
-            patch = bank.PatchForRow(bank.VoiceRow(voice));
-        },
-        ReportError);
-    if (!assembled) {
+    return 0;
+}
+
+std::unique_ptr<VoiceSource> CliCommand::LoadVoices(const std::string& path, bool showInits) {
+    std::unique_ptr<VoiceSource> source;
+    if (!EXException::Catch([&] { source = VoiceFile::Load(path, showInits); }, ReportError)) {
+        return nullptr;
+    }
+    if (const auto* dumps = dynamic_cast<const VoiceDumpFile*>(source.get());
+        dumps && dumps->DumpsLeftOut() > 0) {
+        std::fprintf(stderr, "sonavist-cli: %s: %d voice dump%s after the %dth left out\n",
+                     path.c_str(), dumps->DumpsLeftOut(), dumps->DumpsLeftOut() == 1 ? "" : "s",
+                     VoiceDumpFile::kMaxVoices);
+    }
+    return source;
+}
+
+int CliCommand::VoiceOfSlot(const VoiceSource& source, const std::string& path,
+                            const std::string& slot) {
+    const int voice = source.VoiceOfSlot(slot);
+    if (voice < 0) {
+        std::fprintf(stderr, "sonavist-cli: %s has no voice %s (%s)\n", path.c_str(),
+                     slot.c_str(), source.SlotRange().c_str());
+    }
+    return voice;
+}
+
+int CliCommand::PatchOfSlot(const std::string& path, const std::string& slot,
+                            std::unique_ptr<EX5Patch>& patch) const {
+    if (const int status = CheckSlotForm(path, slot)) {
+        return status;
+    }
+    const std::unique_ptr<VoiceSource> source = LoadVoices(path);
+    const int voice = source ? VoiceOfSlot(*source, path, slot) : -1;
+    if (voice < 0 || !EXException::Catch(
+                         [&] { patch = source->PatchForRow(source->VoiceRow(voice)); },
+                         ReportError)) {
         return 1;
     }
     if (!patch) {

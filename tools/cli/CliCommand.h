@@ -6,6 +6,7 @@
 
 class EXException;
 class EX5Patch;
+class VoiceSource;
 
 // One sub-command of sonavist-cli. Run returns the process's exit status.
 class CliCommand {
@@ -30,8 +31,18 @@ protected:
     // status of a usage error.
     int SplitOutputOption(const std::vector<std::string>& args,
                           std::vector<std::string>& positional, std::string& output) const;
-    // Assembles a slot's voice ("I1-001") of a bank file as a double-click does: 0, or the exit
-    // status after the reason went to standard error (a drum voice, a voice without elements).
-    int PatchOfSlot(const std::string& bankPath, const std::string& slot,
+    // Assembles a slot's voice ("I1-001" of a bank, "M-001" of a .syx or .mid file) as a
+    // double-click does: 0, or the exit status after the reason went to standard error (a drum
+    // voice, a voice without elements, a slot the file does not have).
+    int PatchOfSlot(const std::string& path, const std::string& slot,
                     std::unique_ptr<EX5Patch>& patch) const;
+    // 0 when the slot text has the form the file's kind takes, else the usage error's status.
+    int CheckSlotForm(const std::string& path, const std::string& slot) const;
+    // The voices of a bank or a file of dumps; none after the error went to standard error. Dumps
+    // beyond the 999th are said to be left out.
+    static std::unique_ptr<VoiceSource> LoadVoices(const std::string& path,
+                                                   bool showInits = false);
+    // The voice of a slot of the loaded file, or -1 after saying that the file has none there.
+    static int VoiceOfSlot(const VoiceSource& source, const std::string& path,
+                           const std::string& slot);
 };

@@ -3,9 +3,8 @@
 #include <cstdio>
 
 #include "platform/AtomicFile.h"
-#include "voice/EXException.h"
-#include "voice/VoiceBank.h"
 #include "voice/VoiceExport.h"
+#include "voice/VoiceSource.h"
 
 int ExportCommand::Run(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
@@ -20,26 +19,31 @@ int ExportCommand::Run(const std::vector<std::string>& args) {
     if (!format) {
         return UsageError("FILE must end in .syx or .mid, not " + output);
     }
-    std::vector<int> voices;
     for (size_t i = 1; i < positional.size(); ++i) {
-        voices.push_back(VoiceBank::VoiceIndexFromSlot(positional[i]));
-        if (voices.back() < 0) {
-            return UsageError("SLOT must be I1-001 to I2-128, not " + positional[i]);
+        if (const int status = CheckSlotForm(positional[0], positional[i])) {
+            return status;
         }
     }
-    VoiceBank bank;
-    if (!EXException::Catch([&] { bank.LoadBank(positional[0]); }, ReportError)) {
+    const std::unique_ptr<VoiceSource> source = LoadVoices(positional[0]);
+    if (!source) {
         return 1;
+    }
+    std::vector<int> voices;
+    for (size_t i = 1; i < positional.size(); ++i) {
+        voices.push_back(VoiceOfSlot(*source, positional[0], positional[i]));
+        if (voices.back() < 0) {
+            return 1;
+        }
     }
     VoiceExport dumps;
     if (voices.empty()) {
-        dumps.AddBank(bank);
+        dumps.AddBank(*source);
     }
     for (const int voice : voices) {
-        dumps.Add(bank, voice);
+        dumps.Add(*source, voice);
     }
     for (const VoiceExport::Skip& skip : dumps.Skips()) {
-        std::fprintf(stderr, "%s: %s\n", VoiceBank::SlotOfVoice(skip.voice).c_str(), skip.reason);
+        std::fprintf(stderr, "%s: %s\n", source->SlotText(skip.voice).c_str(), skip.reason);
     }
     if (dumps.Dumps().empty()) {
         std::fprintf(stderr, "sonavist-cli: no voice to write, %s left as it was\n",

@@ -4,18 +4,17 @@
 #include <cstdio>
 
 #include "TerminalText.h"
-#include "voice/EXException.h"
-#include "voice/VoiceBank.h"
+#include "voice/VoiceSource.h"
 
 int ListCommand::Run(const std::vector<std::string>& args) {
     bool catOrder = false;
-    VoiceBank bank;
+    bool showInits = false;
     std::vector<std::string> paths;
     for (const std::string& arg : args) {
         if (arg == "--cat-order") {
             catOrder = true;
         } else if (arg == "--show-inits") {
-            bank.m_ShowInits = true;
+            showInits = true;
         } else if (arg.starts_with("-")) {
             return UsageError("unknown option " + arg);
         } else {
@@ -25,11 +24,12 @@ int ListCommand::Run(const std::vector<std::string>& args) {
     if (const int status = CheckArguments(paths, {"BANK"})) {
         return status;
     }
-    std::vector<std::string> rows;
-    if (!EXException::Catch([&] { bank.LoadBank(paths[0]); }, ReportError)) {
+    const std::unique_ptr<VoiceSource> voices = LoadVoices(paths[0], showInits);
+    if (!voices) {
         return 1;
     }
-    bank.FillVoiceList([&rows](const std::string& row) { rows.push_back(row); });
+    std::vector<std::string> rows;
+    voices->FillVoiceList([&rows](const std::string& row) { rows.push_back(row); });
     // The sorted list orders by text: the code groups the rows, bank and number order them
     // within a code.
     if (catOrder) {
