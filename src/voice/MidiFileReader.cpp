@@ -43,8 +43,8 @@ std::optional<std::vector<std::vector<uint8_t>>> MidiFileReader::Messages(
     size_t at = kChunkHeader + BigEndian(file, 4, 4);
     // A chunk longer than what is left is read as far as the file goes.
     while (at < file.size() && file.size() - at >= kChunkHeader) {
-        const size_t length = std::min<size_t>(BigEndian(file, at + 4, 4),
-                                               file.size() - at - kChunkHeader);
+        const size_t length =
+            std::min<size_t>(BigEndian(file, at + 4, 4), file.size() - at - kChunkHeader);
         if (IsChunk(file, at, "MTrk")) {
             MidiFileReader(file.subspan(at + kChunkHeader, length)).ReadTrack(messages);
         }

@@ -13,8 +13,7 @@
 class MidiFileReader {
 public:
     // None when the bytes do not start with the header of a format 0 or 1 file.
-    static std::optional<std::vector<std::vector<uint8_t>>> Messages(
-        std::span<const uint8_t> file);
+    static std::optional<std::vector<std::vector<uint8_t>>> Messages(std::span<const uint8_t> file);
 
 private:
     explicit MidiFileReader(std::span<const uint8_t> track) : m_Track(track) {}

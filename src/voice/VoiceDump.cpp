@@ -40,7 +40,7 @@ VoiceDump::Kind VoiceDump::Classify(std::span<const uint8_t> message) {
     // The checksum makes the low seven bits of the count, address, data and itself add up to 0.
     const size_t summed = message.size() - kCountStart - 1;
     return EX5Parser().Checksum(&message[kCountStart], summed) == 0 ? Kind::Voice
-                                                                     : Kind::BadChecksum;
+                                                                    : Kind::BadChecksum;
 }
 
 std::optional<VoiceDump> VoiceDump::Unpack(std::span<const uint8_t> message) {
@@ -53,8 +53,8 @@ std::optional<VoiceDump> VoiceDump::Unpack(std::span<const uint8_t> message) {
     for (size_t group = 0; group + kGroup <= packed.size(); group += kGroup) {
         const uint8_t high = packed[group + kGroup - 1];
         for (size_t k = 0; k + 1 < kGroup; ++k) {
-            bytes.push_back(static_cast<uint8_t>((packed[group + k] & 0x7F) |
-                                                 ((high >> k & 1) << 7)));
+            bytes.push_back(
+                static_cast<uint8_t>((packed[group + k] & 0x7F) | ((high >> k & 1) << 7)));
         }
     }
     VoiceDump voice;
@@ -62,7 +62,7 @@ std::optional<VoiceDump> VoiceDump::Unpack(std::span<const uint8_t> message) {
     voice.m_Elements.resize(elements);
     for (size_t e = 0; e < elements; ++e) {
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(EX5Patch::kCommonSize +
-                                                                 EX5Patch::kElementSize * e),
+                                                                EX5Patch::kElementSize * e),
                     EX5Patch::kElementSize, voice.m_Elements[e].begin());
     }
     return voice;

@@ -30,8 +30,7 @@ std::optional<VoiceExport::Format> VoiceExport::FormatOfName(const std::string& 
 
 void VoiceExport::Add(const VoiceSource& source, int voice) {
     const char* refusal = nullptr;
-    const std::unique_ptr<EX5Patch> patch =
-        source.TryPatchForRow(source.VoiceRow(voice), &refusal);
+    const std::unique_ptr<EX5Patch> patch = source.TryPatchForRow(source.VoiceRow(voice), &refusal);
     if (!patch) {
         m_Skips.push_back({voice, refusal});
         return;

@@ -7,7 +7,8 @@
 
 class VoiceSource;
 
-// The bulk dumps of chosen voices of a bank or a file of dumps, one after another, for a file: raw System Exclusive
+// The bulk dumps of chosen voices of a bank or a file of dumps, one after another, for a file: raw
+// System Exclusive
 // (".syx") or a Standard MIDI File (".mid").
 class VoiceExport {
 public:

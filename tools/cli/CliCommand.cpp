@@ -82,8 +82,8 @@ int CliCommand::VoiceOfSlot(const VoiceSource& source, const std::string& path,
                             const std::string& slot) {
     const int voice = source.VoiceOfSlot(slot);
     if (voice < 0) {
-        std::fprintf(stderr, "sonavist-cli: %s has no voice %s (%s)\n", path.c_str(),
-                     slot.c_str(), source.SlotRange().c_str());
+        std::fprintf(stderr, "sonavist-cli: %s has no voice %s (%s)\n", path.c_str(), slot.c_str(),
+                     source.SlotRange().c_str());
     }
     return voice;
 }
@@ -95,9 +95,9 @@ int CliCommand::PatchOfSlot(const std::string& path, const std::string& slot,
     }
     const std::unique_ptr<VoiceSource> source = LoadVoices(path);
     const int voice = source ? VoiceOfSlot(*source, path, slot) : -1;
-    if (voice < 0 || !EXException::Catch(
-                         [&] { patch = source->PatchForRow(source->VoiceRow(voice)); },
-                         ReportError)) {
+    if (voice < 0 ||
+        !EXException::Catch([&] { patch = source->PatchForRow(source->VoiceRow(voice)); },
+                            ReportError)) {
         return 1;
     }
     if (!patch) {

@@ -40,8 +40,7 @@ protected:
     int CheckSlotForm(const std::string& path, const std::string& slot) const;
     // The voices of a bank or a file of dumps; none after the error went to standard error. Dumps
     // beyond the 999th are said to be left out.
-    static std::unique_ptr<VoiceSource> LoadVoices(const std::string& path,
-                                                   bool showInits = false);
+    static std::unique_ptr<VoiceSource> LoadVoices(const std::string& path, bool showInits = false);
     // The voice of a slot of the loaded file, or -1 after saying that the file has none there.
     static int VoiceOfSlot(const VoiceSource& source, const std::string& path,
                            const std::string& slot);
