@@ -84,17 +84,20 @@ TEST_F(MessageReceiverTest, BackToBackMessagesOfAnyLengthArriveWhole) {
 TEST_F(MessageReceiverTest, CutOffMessagesAreReportedNotHandedOn) {
     const Bytes whole = Message(2000, 0x11);
     const Bytes broken(whole.begin(), whole.begin() + 1500);
-    m_Driver->Transmit({broken, whole, Bytes(whole.begin(), whole.begin() + 700)}, 0ms);
+    const Bytes tail = Message(3000, 0x22);
+    const Bytes unfinished(tail.begin(), tail.begin() + 1500);
+    m_Driver->Transmit({broken, whole, unfinished}, 0ms);
     TakeUntil(1);
+    // The driver hands over the whole piece at once; its first full buffer shows it is there.
     const auto end = std::chrono::steady_clock::now() + kLimit;
-    while (m_Receiver.OpenBytes() < 700 && std::chrono::steady_clock::now() < end) {
+    while (m_Receiver.OpenBytes() < 1024 && std::chrono::steady_clock::now() < end) {
         m_Receiver.Take(100);
     }
     m_Receiver.Close();
     EXPECT_EQ(m_Recorder.m_Messages, std::vector<Bytes>{whole});
     ASSERT_EQ(m_Recorder.m_CutOff.size(), 2u);
     EXPECT_EQ(m_Recorder.m_CutOff[0], broken);
-    EXPECT_EQ(m_Recorder.m_CutOff[1], Bytes(whole.begin(), whole.begin() + 700));
+    EXPECT_EQ(m_Recorder.m_CutOff[1], unfinished);
 }
 
 // The instrument's bulk dump: every voice, its device number in byte 2, each a voice dump that
