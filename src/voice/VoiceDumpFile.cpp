@@ -63,18 +63,24 @@ void VoiceDumpFile::Load(const std::string& path) {
 }
 
 void VoiceDumpFile::SetMessages(const std::vector<std::vector<uint8_t>>& messages) {
-    std::vector<VoiceDump> voices;
-    int leftOut = 0;
+    m_Voices.clear();
+    m_LeftOut = 0;
     for (const std::vector<uint8_t>& message : messages) {
-        std::optional<VoiceDump> voice = VoiceDump::Unpack(message);
-        if (voice && voices.size() < kMaxVoices) {
-            voices.push_back(std::move(*voice));
-        } else if (voice) {
-            ++leftOut;
-        }
+        Add(message);
     }
-    m_Voices.swap(voices);
-    m_LeftOut = leftOut;
+}
+
+int VoiceDumpFile::Add(std::span<const uint8_t> message) {
+    std::optional<VoiceDump> voice = VoiceDump::Unpack(message);
+    if (!voice) {
+        return -1;
+    }
+    if (VoiceCount() == kMaxVoices) {
+        ++m_LeftOut;
+        return -1;
+    }
+    m_Voices.push_back(std::move(*voice));
+    return VoiceCount() - 1;
 }
 
 std::span<const uint8_t> VoiceDumpFile::CommonBlock(int voice) const {

@@ -32,6 +32,9 @@ public:
 
     // Replaces the voices with those of the messages.
     void SetMessages(const std::vector<std::vector<uint8_t>>& messages);
+    // Adds the voice of a message as the next slot: its number from 0, or -1 when the message is
+    // not a voice dump or all 999 slots are taken (then it counts as left out).
+    int Add(std::span<const uint8_t> message);
     // Voice dumps found beyond the 999th, which have no slot.
     int DumpsLeftOut() const { return m_LeftOut; }
 

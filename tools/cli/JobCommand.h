@@ -29,6 +29,10 @@ protected:
     // true when there was an error line.
     bool ReportOutcome(const EXParams& record) const;
 
+    // A number 0 to maximum; false after a usage error has been printed.
+    bool ParseNumber(const std::string& option, const std::string& text, uint32_t maximum,
+                     const char* unit, uint32_t& value) const;
+
     Settings m_Settings = Settings::Defaults();
     std::string m_InDevice;
     std::string m_OutDevice;
@@ -37,6 +41,4 @@ private:
     static bool IsOption(const std::string& option, bool withMidiDelay);
     // One option that IsOption knows. False after a usage error has been printed.
     bool ParseOption(const std::string& option, const std::string& value);
-    bool ParseNumber(const std::string& option, const std::string& text, uint32_t maximum,
-                     const char* unit, uint32_t& value) const;
 };

@@ -11,6 +11,7 @@
 #include "IdentifyCommand.h"
 #include "ListCommand.h"
 #include "PortsCommand.h"
+#include "ReceiveCommand.h"
 #include "SendCommand.h"
 #include "midi/MidiSystem.h"
 #include "midi/backends/MidiBackends.h"
@@ -27,6 +28,7 @@ std::vector<std::unique_ptr<CliCommand>> Commands() {
     commands.push_back(std::make_unique<PortsCommand>());
     commands.push_back(std::make_unique<IdentifyCommand>());
     commands.push_back(std::make_unique<SendCommand>());
+    commands.push_back(std::make_unique<ReceiveCommand>());
     commands.push_back(std::make_unique<FindCommand>());
     return commands;
 }

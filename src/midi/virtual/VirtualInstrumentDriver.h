@@ -36,8 +36,7 @@ public:
 
     // Sends messages from the instrument to the inputs as its bulk dump does: one after another
     // at cable speed, `gap` between the end of one and the start of the next.
-    void Transmit(const std::vector<std::vector<uint8_t>>& messages,
-                  std::chrono::milliseconds gap);
+    void Transmit(const std::vector<std::vector<uint8_t>>& messages, std::chrono::milliseconds gap);
     // Time each byte takes on the cable, both ways; tests that run many jobs shorten it.
     void SetByteTime(std::chrono::microseconds byteTime);
 

@@ -70,9 +70,9 @@ protected:
 // Messages around and far beyond one buffer's 1,024 bytes, one right after another, come whole
 // and in order, however the buffers cut them.
 TEST_F(MessageReceiverTest, BackToBackMessagesOfAnyLengthArriveWhole) {
-    const std::vector<Bytes> sent = {Message(6, 0x01),    Message(1023, 0x02), Message(1024, 0x03),
-                                     Message(1025, 0x04), TestVoiceDump("A", 4),
-                                     Message(65536, 0x05), Message(2, 0x00)};
+    const std::vector<Bytes> sent = {
+        Message(6, 0x01),      Message(1023, 0x02),  Message(1024, 0x03), Message(1025, 0x04),
+        TestVoiceDump("A", 4), Message(65536, 0x05), Message(2, 0x00)};
     m_Driver->Transmit(sent, 0ms);
     TakeUntil(sent.size());
     EXPECT_EQ(m_Recorder.m_Messages, sent);
