@@ -26,6 +26,7 @@
 #include "midi/MidiOutWin.h"
 #include "midi/MidiSystem.h"
 #include "voice/EX5Patch.h"
+#include "voice/VoiceBank.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "voice/VoiceBank.h"
+#include "voice/VoiceSource.h"
 
 class CFolderTree;
 class DialogControls;
@@ -84,7 +84,8 @@ private:
     Send m_Send;
     QByteArray m_Folder;
     bool m_TreeFilled = false;
-    VoiceBank m_Bank;
+    // The chosen bank or file of dumps; none of either before the first.
+    std::unique_ptr<VoiceSource> m_Bank;
     // The voice list shows m_Bank only while the last file chosen loaded.
     bool m_BankLoaded = false;
     int m_TabStops[2] = {14, 40};

@@ -7,8 +7,8 @@
 #include <QMessageBox>
 
 #include "platform/AtomicFile.h"
-#include "voice/VoiceBank.h"
 #include "voice/VoiceExport.h"
+#include "voice/VoiceSource.h"
 
 namespace {
 
@@ -17,16 +17,16 @@ const QString kMidiFilter = QStringLiteral("Standard MIDI File (*.mid)");
 
 }  // namespace
 
-void VoiceExporter::AddActions(QMenu& menu, const VoiceBank& bank, const QString& bankPath,
+void VoiceExporter::AddActions(QMenu& menu, const VoiceSource& bank, const QString& bankPath,
                                const QString& row) {
     const QFileInfo file(bankPath);
     const QString stem = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
-    const int voice = VoiceBank::VoiceIndexFromRow(row.toLatin1().toStdString());
+    const int voice = bank.VoiceOfRow(row.toLatin1().toStdString());
     QAction* one =
         menu.addAction(QStringLiteral("Export &Voice..."), [exporter = *this, &bank, voice, stem] {
             VoiceExport dumps;
             dumps.Add(bank, voice);
-            const QString slot = QString::fromStdString(VoiceBank::SlotOfVoice(voice));
+            const QString slot = QString::fromStdString(bank.SlotText(voice));
             exporter.Export(dumps, QStringLiteral("Export Voice"), stem + QLatin1Char('-') + slot);
         });
     one->setEnabled(voice >= 0);

@@ -4,7 +4,7 @@
 
 class QMenu;
 class QWidget;
-class VoiceBank;
+class VoiceSource;
 class VoiceExport;
 
 // The voice list's "Export Voice..." and "Export Bank...": the bulk dumps into a .syx or .mid
@@ -13,10 +13,10 @@ class VoiceExporter {
 public:
     explicit VoiceExporter(QWidget* parent) : m_Parent(parent) {}
 
-    // bankPath names the bank file shown; row is the voice row clicked, empty for none. The
-    // actions keep a copy of the exporter and the bank by reference: run the menu before the
-    // bank changes.
-    void AddActions(QMenu& menu, const VoiceBank& bank, const QString& bankPath,
+    // bankPath names the bank or file of dumps shown; row is the voice row clicked, empty for
+    // none. The actions keep a copy of the exporter and the voices by reference: run the menu
+    // before they change.
+    void AddActions(QMenu& menu, const VoiceSource& bank, const QString& bankPath,
                     const QString& row);
 
 private:
