@@ -14,6 +14,8 @@ folder_of() {
     dir=${dir#src/}
     case $dir in
         tools/*) echo tools ;;
+        # A window's feature folder (ui/receive) is part of the ui layer.
+        ui/*) echo ui ;;
         *) echo "$dir" ;;
     esac
 }

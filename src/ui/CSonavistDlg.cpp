@@ -25,6 +25,7 @@
 #include "midi/MidiInWin.h"
 #include "midi/MidiOutWin.h"
 #include "midi/MidiSystem.h"
+#include "ui/receive/ReceiveVoicesDlg.h"
 #include "voice/EX5Patch.h"
 #include "voice/VoiceBank.h"
 
@@ -275,6 +276,16 @@ void CSonavistDlg::OnFind() {
     m_FindDlg->Present(m_Controls.m_FolderTree->SelectedVolume());
 }
 
+// Beside the window, on the MIDI In chosen now, until it is closed.
+void CSonavistDlg::OnReceive() {
+    const int32_t midiIn = CurrentSettings().m_MidiIn;
+    auto* receive = new ReceiveVoicesDlg(
+        this, midiIn, m_Controls.m_MidiIn->currentText(),
+        [this](std::unique_ptr<EX5Patch> patch) { SendVoice(std::move(patch)); });
+    receive->setAttribute(Qt::WA_DeleteOnClose);
+    receive->show();
+}
+
 void CSonavistDlg::OnAbout() {
     CAboutDlg about(this);
     about.exec();
@@ -284,6 +295,8 @@ void CSonavistDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     m_Browser.AddVoiceActions(menu, event->pos());
     menu.addAction(m_FindAction);
+    menu.addAction(QStringLiteral("&Receive..."), this,
+                   [this] { Guarded([this] { OnReceive(); }); });
     menu.addAction(QStringLiteral("&About Sonavist..."), this, &CSonavistDlg::OnAbout);
     menu.exec(event->globalPos());
 }

@@ -65,6 +65,7 @@ private:
     // A bank file or folder dropped on the window: its folder in the tree and the file list, the
     // bank chosen.
     void OpenDropped(const QString& folder, const QString& file);
+    void OnReceive();
     void OnAbout();
     // "Find Voice" over the tree's volume; a result chosen there is shown and sent from here.
     void OnFind();

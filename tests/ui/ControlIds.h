@@ -37,3 +37,10 @@ constexpr int kResults = 1106;
 constexpr int kProgress = 1107;
 constexpr int kCancel = 1108;
 constexpr int kStatus = 1109;
+
+// "Receive Voices".
+constexpr int kListening = 1200;
+constexpr int kReceived = 1201;
+constexpr int kReceivedCounts = 1202;
+constexpr int kSaveReceived = 1203;
+constexpr int kCloseReceive = 1204;
