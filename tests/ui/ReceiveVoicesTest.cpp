@@ -1,3 +1,5 @@
+#include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -35,7 +37,7 @@ private slots:
 
 // The instrument's dump arrives while the window listens: the voices are listed, another message
 // counted, a voice double-clicked goes back to the instrument as it is sent from a bank, and the
-// window asks before it closes with voices not saved.
+// window asks before it closes with voices not saved, and not once they are.
 void ReceiveVoicesTest::receivedVoiceIsSentBack() {
     auto instrument = std::make_shared<VirtualInstrument>();
     auto driver = std::make_shared<VirtualInstrumentDriver>(instrument);
@@ -72,11 +74,19 @@ void ReceiveVoicesTest::receivedVoiceIsSentBack() {
         QVERIFY(user.Click(kCloseReceive));
         QTRY_VERIFY_WITH_TIMEOUT(asked, WindowUser::kPatience);
         QVERIFY(user.Visible(kReceived));
-        asked = false;
-        Answer(QMessageBox::Yes, asked);
+
+        // Saved, every message as it came; then it closes without a question.
+        const QString saved = user.VolumePath("saved.syx");
+        Popups::WhenShown<QFileDialog>(
+            [saved](QFileDialog* dialog) { Popups::TypeFileName(dialog, saved); });
+        QVERIFY(user.Click(kSaveReceived));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), WindowUser::kPatience);
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), BankRows::DumpOf(bank, "Pf\tI1-001\tVelvet Grand") +
+                                     QByteArray("\xF0\x7E\x7F\x06\x01\xF7", 6) + second);
         QVERIFY(user.Click(kCloseReceive));
         QTRY_VERIFY_WITH_TIMEOUT(!user.Control(kReceived), WindowUser::kPatience);
-        QVERIFY(asked);
     });
 }
 
