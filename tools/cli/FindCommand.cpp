@@ -66,8 +66,8 @@ int CheckCurrentFolder(const std::vector<std::string>& folders) {
     std::error_code error;
     static_cast<void>(std::filesystem::current_path(error));
     if (error == std::errc::no_such_file_or_directory) {
-        std::fputs("sonavist-cli: find: the current folder has been deleted; give --in FOLDER\n",
-                   stderr);
+        std::fprintf(stderr, "sonavist-cli: find: the current folder has been deleted (%s)\n",
+                     "search another with --in FOLDER");
     } else if (error) {
         std::fprintf(stderr, "sonavist-cli: find: cannot tell the current folder: %s\n",
                      error.message().c_str());

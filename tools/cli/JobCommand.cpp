@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 
 #include "TerminalText.h"
@@ -15,6 +16,17 @@ constexpr const char* kVirtualName = "Sonavist Virtual EX5";
 constexpr uint32_t kProgressStepMs = 1000;
 // Waits shorter than this pass without a word.
 constexpr uint32_t kQuietMs = 2000;
+
+// Error lines that say too little to a user alone, and what they mean.
+struct Meaning {
+    const char* ending;
+    const char* meaning;
+};
+constexpr Meaning kMeanings[] = {
+    // A message still leaving when the port gave up on it: nothing took it from the driver.
+    {"Error 0x41 unpreparing MIDI out header",
+     "the device did not take the message: is the instrument or the JACK client stopped?"},
+};
 
 bool IsIndex(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
@@ -135,5 +147,11 @@ bool JobCommand::ReportOutcome(const EXParams& record) const {
         return false;
     }
     std::fprintf(stderr, "%s\n", record.m_ErrorLine);
+    const std::string_view line = record.m_ErrorLine;
+    for (const auto& [ending, meaning] : kMeanings) {
+        if (line.ends_with(ending)) {
+            std::fprintf(stderr, "%s: %s\n", Name(), meaning);
+        }
+    }
     return true;
 }
