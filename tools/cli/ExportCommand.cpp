@@ -43,6 +43,9 @@ int ExportCommand::Run(const std::vector<std::string>& args) {
     const std::optional<VoiceExport::Format> format = VoiceExport::FormatOfName(output);
     std::vector<int> voices;
     for (size_t i = 1; i < positional.size(); ++i) {
+        if (positional[i].empty()) {
+            return UsageError("SLOT is empty");
+        }
         voices.push_back(VoiceBank::VoiceIndexFromSlot(positional[i]));
         if (voices.back() < 0) {
             return UsageError("SLOT must be I1-001 to I2-128, not " + positional[i]);
