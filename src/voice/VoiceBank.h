@@ -31,6 +31,9 @@ public:
     // Reads the first kBankSize bytes of the file. All or nothing: on an error the image keeps
     // the previous bank. Raises "Cannot open input file #1" or "Cannot read voice file #1".
     void LoadBank(const std::string& path);
+    // Why the last LoadBank failed, in the system's words where it gave some ("Is a directory",
+    // "the file is empty").
+    const std::string& LoadProblem() const { return m_LoadProblem; }
 
     // Hands the rows to addRow in bank order; "Init Voice" rows only when m_ShowInits is set.
     void FillVoiceList(const std::function<void(const std::string&)>& addRow) const;
@@ -73,4 +76,5 @@ private:
     const uint8_t* Common(int voice) const;
 
     std::vector<uint8_t> m_Bank;
+    std::string m_LoadProblem;
 };

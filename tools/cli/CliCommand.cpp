@@ -1,8 +1,12 @@
 #include "CliCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
+#include "CliArguments.h"
+#include "TerminalText.h"
 #include "voice/EX5Patch.h"
 #include "voice/EXException.h"
 #include "voice/VoiceBank.h"
@@ -13,6 +17,12 @@ void CliCommand::ReportError(const EXException* error) {
     } else {
         std::fprintf(stderr, "%s:%d %s\n", error->m_SourceFile, error->m_Line, error->m_Message);
     }
+}
+
+void CliCommand::ReportWriteError(const std::string& path) {
+    const int reason = errno;
+    std::fprintf(stderr, "sonavist-cli: cannot write %s: %s\n", TerminalText::Utf8(path).c_str(),
+                 std::strerror(reason));
 }
 
 int CliCommand::UsageError(const std::string& problem) const {
@@ -29,26 +39,32 @@ int CliCommand::CheckArguments(const std::vector<std::string>& positional,
     if (positional.size() > names.size()) {
         return UsageError("unexpected argument " + positional[names.size()]);
     }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (positional[i].empty()) {
+            return UsageError(names[i] + " is empty");
+        }
+    }
     return 0;
+}
+
+int CliCommand::ParseArguments(const CliArguments& options, const std::vector<std::string>& args,
+                               std::vector<std::string>& positional) const {
+    const std::string problem = options.Parse(args, positional);
+    return problem.empty() ? 0 : UsageError(problem);
 }
 
 int CliCommand::SplitOutputOption(const std::vector<std::string>& args,
                                   std::vector<std::string>& positional, std::string& output) const {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "-o") {
-            if (args[i].starts_with("-")) {
-                return UsageError("unknown option " + args[i]);
-            }
-            positional.push_back(args[i]);
-        } else if (i + 1 == args.size()) {
-            return UsageError("-o needs a value (FILE)");
-        } else if (!output.empty()) {
-            return UsageError("-o given twice");
-        } else {
-            output = args[++i];
-        }
+    return ParseArguments(CliArguments().Value("-o", "FILE", output), args, positional);
+}
+
+bool CliCommand::LoadBank(VoiceBank& bank, const std::string& path) {
+    if (EXException::Catch([&] { bank.LoadBank(path); }, ReportError)) {
+        return true;
     }
-    return 0;
+    std::fprintf(stderr, "sonavist-cli: cannot read %s: %s\n", TerminalText::Utf8(path).c_str(),
+                 bank.LoadProblem().c_str());
+    return false;
 }
 
 int CliCommand::PatchOfSlot(const std::string& bankPath, const std::string& slot,
@@ -57,14 +73,9 @@ int CliCommand::PatchOfSlot(const std::string& bankPath, const std::string& slot
     if (voice < 0) {
         return UsageError("SLOT must be I1-001 to I2-128, not " + slot);
     }
-    const bool assembled = EXException::Catch(
-        [&] {
-            VoiceBank bank;
-            bank.LoadBank(bankPath);
-            patch = bank.PatchForRow(bank.VoiceRow(voice));
-        },
-        ReportError);
-    if (!assembled) {
+    VoiceBank bank;
+    if (!LoadBank(bank, bankPath) ||
+        !EXException::Catch([&] { patch = bank.PatchForRow(bank.VoiceRow(voice)); }, ReportError)) {
         return 1;
     }
     if (!patch) {

@@ -3,30 +3,24 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CliArguments.h"
 #include "TerminalText.h"
-#include "voice/EXException.h"
 #include "voice/VoiceBank.h"
 
 int ListCommand::Run(const std::vector<std::string>& args) {
     bool catOrder = false;
     VoiceBank bank;
     std::vector<std::string> paths;
-    for (const std::string& arg : args) {
-        if (arg == "--cat-order") {
-            catOrder = true;
-        } else if (arg == "--show-inits") {
-            bank.m_ShowInits = true;
-        } else if (arg.starts_with("-")) {
-            return UsageError("unknown option " + arg);
-        } else {
-            paths.push_back(arg);
-        }
+    const CliArguments options =
+        CliArguments().Flag("--cat-order", catOrder).Flag("--show-inits", bank.m_ShowInits);
+    if (const int status = ParseArguments(options, args, paths)) {
+        return status;
     }
     if (const int status = CheckArguments(paths, {"BANK"})) {
         return status;
     }
     std::vector<std::string> rows;
-    if (!EXException::Catch([&] { bank.LoadBank(paths[0]); }, ReportError)) {
+    if (!LoadBank(bank, paths[0])) {
         return 1;
     }
     bank.FillVoiceList([&rows](const std::string& row) { rows.push_back(row); });
