@@ -23,7 +23,6 @@
 namespace {
 
 constexpr const char* kModule = "EXWorker.cpp";
-constexpr const char* kLogName = "Sonavist.log";
 
 // How a job's log begins.
 struct LogStart {
@@ -85,8 +84,8 @@ void Guarded(EXParams& job, bool statusWithoutLog, Step step) {
 
 // Opens without waiting: a named pipe in the log's place that nothing reads would hold the job
 // for good, and fails instead with the system's reason.
-FILE* OpenWithoutWaiting(int flags, const char* mode) {
-    const int fd = open(kLogName, flags | O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+FILE* OpenWithoutWaiting(const char* path, int flags, const char* mode) {
+    const int fd = open(path, flags | O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         return nullptr;
     }
@@ -99,9 +98,15 @@ FILE* OpenWithoutWaiting(int flags, const char* mode) {
 }
 
 void OpenLog(EXParams& job, const LogStart& start, char (&buffer)[4]) {
-    job.m_LogFile = OpenWithoutWaiting(start.flags, start.mode);
+    if (job.m_LogPath.empty()) {
+        return;
+    }
+    job.m_LogFile = OpenWithoutWaiting(job.m_LogPath.c_str(), start.flags, start.mode);
     if (!job.m_LogFile) {
         job.NoteLogError();
+        if (job.m_LogOptional) {
+            return;
+        }
         EXException::Raise("Cannot open log file", kModule, start.line);
     }
     std::setvbuf(job.m_LogFile, buffer, _IOFBF, sizeof buffer);

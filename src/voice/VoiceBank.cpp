@@ -1,5 +1,6 @@
 #include "voice/VoiceBank.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,18 @@ int SlotNumber(const std::string& text, size_t pos) {
     return number >= 1 && number <= kVoicesPerBank ? number : -1;
 }
 
+// Why fewer than a bank's bytes came from the file.
+std::string ShortReadProblem(FILE* file, size_t read) {
+    if (std::ferror(file)) {
+        return std::strerror(errno);
+    }
+    if (read == 0) {
+        return "the file is empty";
+    }
+    return "the file has only " + std::to_string(read) + " bytes, a bank has " +
+           std::to_string(VoiceBank::kBankSize);
+}
+
 int VoiceIndex(bool secondBank, int number) {
     if (number < 0) {
         return -1;
@@ -50,15 +63,18 @@ int VoiceIndex(bool secondBank, int number) {
 VoiceBank::VoiceBank() : m_Bank(kBankSize) {}
 
 void VoiceBank::LoadBank(const std::string& path) {
-    std::unique_ptr<FILE, FileCloser> file(
-        FileKind::MayBlockOnOpen(path) ? nullptr : std::fopen(path.c_str(), "rb"));
+    const bool blocks = FileKind::MayBlockOnOpen(path);
+    std::unique_ptr<FILE, FileCloser> file(blocks ? nullptr : std::fopen(path.c_str(), "rb"));
     if (!file) {
+        m_LoadProblem = blocks ? "a named pipe or a device, not a file" : std::strerror(errno);
         EXException::Raise("Cannot open input file #1", kModule, 1118);
     }
     // A short file would leave the previous bank's bytes in the image; a longer one (padded off a
     // disk image) keeps its first bank's worth.
     std::vector<uint8_t> scratch(kBankSize);
-    if (std::fread(scratch.data(), 1, kBankSize, file.get()) != kBankSize) {
+    const size_t read = std::fread(scratch.data(), 1, kBankSize, file.get());
+    if (read != kBankSize) {
+        m_LoadProblem = ShortReadProblem(file.get(), read);
         EXException::Raise("Cannot read voice file #1", kModule, 1124);
     }
     m_Bank.swap(scratch);

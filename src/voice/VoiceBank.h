@@ -27,6 +27,7 @@ public:
     // Reads the first kBankSize bytes of the file. All or nothing: on an error the image keeps
     // the previous bank. Raises "Cannot open input file #1" or "Cannot read voice file #1".
     void LoadBank(const std::string& path);
+    void Load(const std::string& path) override { LoadBank(path); }
 
     int VoiceCount() const override { return kVoiceCount; }
     std::string SlotText(int voice) const override { return SlotOfVoice(voice); }

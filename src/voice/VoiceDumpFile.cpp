@@ -1,6 +1,8 @@
 #include "voice/VoiceDumpFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/FileKind.h"
@@ -18,10 +20,12 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
-std::vector<uint8_t> ReadWhole(const std::string& path) {
-    std::unique_ptr<FILE, FileCloser> file(
-        FileKind::MayBlockOnOpen(path) ? nullptr : std::fopen(path.c_str(), "rb"));
+// The file's bytes; raises with `problem` saying why it cannot give them.
+std::vector<uint8_t> ReadWhole(const std::string& path, std::string& problem) {
+    const bool blocks = FileKind::MayBlockOnOpen(path);
+    std::unique_ptr<FILE, FileCloser> file(blocks ? nullptr : std::fopen(path.c_str(), "rb"));
     if (!file) {
+        problem = blocks ? "a named pipe or a device, not a file" : std::strerror(errno);
         EXException::Raise("Cannot open input file #1", kModule, __LINE__);
     }
     std::vector<uint8_t> bytes;
@@ -29,11 +33,13 @@ std::vector<uint8_t> ReadWhole(const std::string& path) {
     size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
         if (bytes.size() + got > VoiceDumpFile::kMaxFileSize) {
+            problem = "the file is longer than 64 MiB, more than any file of voice dumps";
             EXException::Raise("Cannot read voice file #1", kModule, __LINE__);
         }
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
     if (std::ferror(file.get())) {
+        problem = std::strerror(errno);
         EXException::Raise("Cannot read voice file #1", kModule, __LINE__);
     }
     return bytes;
@@ -58,7 +64,9 @@ std::vector<std::vector<uint8_t>> VoiceDumpFile::MessagesOf(const std::string& p
 }
 
 void VoiceDumpFile::Load(const std::string& path) {
-    const std::vector<uint8_t> bytes = ReadWhole(path);
+    const std::vector<uint8_t> bytes = ReadWhole(path, m_LoadProblem);
+    // The one way the messages cannot be read.
+    m_LoadProblem = "not a Standard MIDI File of format 0 or 1";
     SetMessages(MessagesOf(path, bytes));
 }
 

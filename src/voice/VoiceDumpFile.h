@@ -26,7 +26,7 @@ public:
 
     // All or nothing, as for a bank. Raises "Cannot open input file #1", "Cannot read voice file
     // #1" or "Not a Standard MIDI File".
-    void Load(const std::string& path);
+    void Load(const std::string& path) override;
     // The number 1 to 999 of a slot text "M-001" to "M-999", or -1.
     static int SlotNumber(const std::string& slot);
 

@@ -3,17 +3,16 @@
 #include "voice/VoiceBank.h"
 #include "voice/VoiceDumpFile.h"
 
-std::unique_ptr<VoiceSource> VoiceFile::Load(const std::string& path, bool showInits) {
-    std::unique_ptr<VoiceSource> source;
+std::unique_ptr<VoiceSource> VoiceFile::Make(const std::string& path) {
     if (VoiceDumpFile::IsDumpFileName(path)) {
-        auto dumps = std::make_unique<VoiceDumpFile>();
-        dumps->Load(path);
-        source = std::move(dumps);
-    } else {
-        auto bank = std::make_unique<VoiceBank>();
-        bank->LoadBank(path);
-        source = std::move(bank);
+        return std::make_unique<VoiceDumpFile>();
     }
+    return std::make_unique<VoiceBank>();
+}
+
+std::unique_ptr<VoiceSource> VoiceFile::Load(const std::string& path, bool showInits) {
+    std::unique_ptr<VoiceSource> source = Make(path);
+    source->Load(path);
     source->m_ShowInits = showInits;
     return source;
 }

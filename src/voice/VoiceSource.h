@@ -19,6 +19,11 @@ public:
 
     virtual ~VoiceSource() = default;
 
+    // Reads the file. All or nothing: on an error the voices stay as they were; raises with an
+    // error line, LoadProblem() then saying why in the system's words where it gave some.
+    virtual void Load(const std::string& path) = 0;
+    const std::string& LoadProblem() const { return m_LoadProblem; }
+
     virtual int VoiceCount() const = 0;
     // The bytes of a voice's common block; voice is 0 to VoiceCount() - 1.
     virtual std::span<const uint8_t> CommonBlock(int voice) const = 0;
@@ -52,4 +57,7 @@ public:
     std::unique_ptr<EX5Patch> TryPatchForRow(const std::string& row, const char** refusal) const;
 
     bool m_ShowInits = false;
+
+protected:
+    std::string m_LoadProblem;
 };

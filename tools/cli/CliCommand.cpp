@@ -1,8 +1,12 @@
 #include "CliCommand.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
+#include "CliArguments.h"
+#include "TerminalText.h"
 #include "voice/EX5Patch.h"
 #include "voice/EXException.h"
 #include "voice/VoiceBank.h"
@@ -15,6 +19,12 @@ void CliCommand::ReportError(const EXException* error) {
     } else {
         std::fprintf(stderr, "%s:%d %s\n", error->m_SourceFile, error->m_Line, error->m_Message);
     }
+}
+
+void CliCommand::ReportWriteError(const std::string& path) {
+    const int reason = errno;
+    std::fprintf(stderr, "sonavist-cli: cannot write %s: %s\n", TerminalText::Utf8(path).c_str(),
+                 std::strerror(reason));
 }
 
 int CliCommand::UsageError(const std::string& problem) const {
@@ -31,26 +41,23 @@ int CliCommand::CheckArguments(const std::vector<std::string>& positional,
     if (positional.size() > names.size()) {
         return UsageError("unexpected argument " + positional[names.size()]);
     }
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (positional[i].empty()) {
+            return UsageError(names[i] + " is empty");
+        }
+    }
     return 0;
+}
+
+int CliCommand::ParseArguments(const CliArguments& options, const std::vector<std::string>& args,
+                               std::vector<std::string>& positional) const {
+    const std::string problem = options.Parse(args, positional);
+    return problem.empty() ? 0 : UsageError(problem);
 }
 
 int CliCommand::SplitOutputOption(const std::vector<std::string>& args,
                                   std::vector<std::string>& positional, std::string& output) const {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "-o") {
-            if (args[i].starts_with("-")) {
-                return UsageError("unknown option " + args[i]);
-            }
-            positional.push_back(args[i]);
-        } else if (i + 1 == args.size()) {
-            return UsageError("-o needs a value (FILE)");
-        } else if (!output.empty()) {
-            return UsageError("-o given twice");
-        } else {
-            output = args[++i];
-        }
-    }
-    return 0;
+    return ParseArguments(CliArguments().Value("-o", "FILE", output), args, positional);
 }
 
 int CliCommand::CheckSlotForm(const std::string& path, const std::string& slot) const {
@@ -65,8 +72,11 @@ int CliCommand::CheckSlotForm(const std::string& path, const std::string& slot) 
 }
 
 std::unique_ptr<VoiceSource> CliCommand::LoadVoices(const std::string& path, bool showInits) {
-    std::unique_ptr<VoiceSource> source;
-    if (!EXException::Catch([&] { source = VoiceFile::Load(path, showInits); }, ReportError)) {
+    std::unique_ptr<VoiceSource> source = VoiceFile::Make(path);
+    source->m_ShowInits = showInits;
+    if (!EXException::Catch([&] { source->Load(path); }, ReportError)) {
+        std::fprintf(stderr, "sonavist-cli: cannot read %s: %s\n", TerminalText::Utf8(path).c_str(),
+                     source->LoadProblem().c_str());
         return nullptr;
     }
     if (const auto* dumps = dynamic_cast<const VoiceDumpFile*>(source.get());

@@ -1,10 +1,29 @@
 #include "ExportCommand.h"
 
 #include <cstdio>
+#include <optional>
 
+#include "TerminalText.h"
 #include "platform/AtomicFile.h"
 #include "voice/VoiceExport.h"
 #include "voice/VoiceSource.h"
+
+namespace {
+
+// What is wrong with the name of the file to write, empty when its ending gives a format.
+std::string NameProblem(const std::string& output) {
+    const std::string name = output.substr(output.rfind('/') + 1);
+    if (VoiceExport::FormatOfName(name)) {
+        return {};
+    }
+    // The ending alone, with no name before it.
+    if (VoiceExport::FormatOfName("x" + name)) {
+        return "-o needs a file name before " + name + " (such as bank" + name + ")";
+    }
+    return "FILE must end in .syx or .mid, not " + output;
+}
+
+}  // namespace
 
 int ExportCommand::Run(const std::vector<std::string>& args) {
     std::vector<std::string> positional;
@@ -15,11 +34,17 @@ int ExportCommand::Run(const std::vector<std::string>& args) {
     if (positional.empty() || output.empty()) {
         return UsageError("give BANK and -o FILE");
     }
-    const std::optional<VoiceExport::Format> format = VoiceExport::FormatOfName(output);
-    if (!format) {
-        return UsageError("FILE must end in .syx or .mid, not " + output);
+    if (positional[0].empty()) {
+        return UsageError("BANK is empty");
     }
+    if (const std::string problem = NameProblem(output); !problem.empty()) {
+        return UsageError(problem);
+    }
+    const std::optional<VoiceExport::Format> format = VoiceExport::FormatOfName(output);
     for (size_t i = 1; i < positional.size(); ++i) {
+        if (positional[i].empty()) {
+            return UsageError("SLOT is empty");
+        }
         if (const int status = CheckSlotForm(positional[0], positional[i])) {
             return status;
         }
@@ -47,12 +72,12 @@ int ExportCommand::Run(const std::vector<std::string>& args) {
     }
     if (dumps.Dumps().empty()) {
         std::fprintf(stderr, "sonavist-cli: no voice to write, %s left as it was\n",
-                     output.c_str());
+                     TerminalText::Utf8(output).c_str());
         return 1;
     }
     const std::vector<uint8_t> bytes = dumps.FileBytes(*format);
     if (!AtomicFile::Replace(output, bytes.data(), bytes.size())) {
-        std::fprintf(stderr, "sonavist-cli: cannot write %s\n", output.c_str());
+        ReportWriteError(output);
         return 1;
     }
     return 0;

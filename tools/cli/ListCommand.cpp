@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CliArguments.h"
 #include "TerminalText.h"
 #include "voice/VoiceSource.h"
 
@@ -10,16 +11,10 @@ int ListCommand::Run(const std::vector<std::string>& args) {
     bool catOrder = false;
     bool showInits = false;
     std::vector<std::string> paths;
-    for (const std::string& arg : args) {
-        if (arg == "--cat-order") {
-            catOrder = true;
-        } else if (arg == "--show-inits") {
-            showInits = true;
-        } else if (arg.starts_with("-")) {
-            return UsageError("unknown option " + arg);
-        } else {
-            paths.push_back(arg);
-        }
+    const CliArguments options =
+        CliArguments().Flag("--cat-order", catOrder).Flag("--show-inits", showInits);
+    if (const int status = ParseArguments(options, args, paths)) {
+        return status;
     }
     if (const int status = CheckArguments(paths, {"BANK"})) {
         return status;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "CliArguments.h"
 #include "TerminalText.h"
 #include "conversation/EXParams.h"
 #include "midi/MidiInWin.h"
@@ -22,7 +23,11 @@ void List(const char* direction, uint32_t count, int (*name)(int32_t, char*, uin
 }  // namespace
 
 int PortsCommand::Run(const std::vector<std::string>& args) {
-    if (const int status = CheckArguments(args, {})) {
+    std::vector<std::string> positional;
+    if (const int status = ParseArguments(CliArguments(), args, positional)) {
+        return status;
+    }
+    if (const int status = CheckArguments(positional, {})) {
         return status;
     }
     MidiDriver& driver = MidiSystem::Driver();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CliArguments.h"
 #include "TerminalText.h"
 #include "midi/MidiSystem.h"
 #include "voice/EXException.h"
@@ -36,26 +37,22 @@ void CatchStopSignals() {
 }  // namespace
 
 int ReceiveCommand::ParseArguments(const std::vector<std::string>& args) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (option != "--in" && option != "-o" && option != "--count" && option != "--timeout") {
-            return UsageError(option.starts_with("-") ? "unknown option " + option
-                                                      : "unexpected argument " + option);
-        }
-        if (i + 1 == args.size()) {
-            return UsageError(option + " needs a value");
-        }
-        const std::string& value = args[++i];
-        if ((option == "--count" && !ParseNumber(option, value, kMaxCount, "", m_Count)) ||
-            (option == "--timeout" &&
-             !ParseNumber(option, value, kMaxTimeoutSeconds, " s", m_TimeoutSeconds))) {
-            return 2;
-        }
-        if (option == "--in") {
-            m_InDevice = value;
-        } else if (option == "-o") {
-            m_Output = value;
-        }
+    std::string count, timeout;
+    std::vector<std::string> positional;
+    const CliArguments options = CliArguments()
+                                     .Value("--in", "DEV", m_InDevice)
+                                     .Value("-o", "FILE", m_Output)
+                                     .Value("--count", "N", count)
+                                     .Value("--timeout", "SECONDS", timeout);
+    if (const int status = CliCommand::ParseArguments(options, args, positional)) {
+        return status;
+    }
+    if (!positional.empty()) {
+        return UsageError("unexpected argument " + positional.front());
+    }
+    if (!ParseNumber("--count", count, kMaxCount, "", m_Count) ||
+        !ParseNumber("--timeout", timeout, kMaxTimeoutSeconds, " s", m_TimeoutSeconds)) {
+        return 2;
     }
     if (m_InDevice.empty() || m_Output.empty()) {
         return UsageError(m_InDevice.empty() ? "--in DEV is missing" : "-o FILE is missing");
