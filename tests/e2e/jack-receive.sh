@@ -2,7 +2,9 @@
 # sonavist-cli receive over the running JACK server against sonavist-virtual-ex5 --transmit: the
 # file holds every message byte for byte, back to back as the instrument sent them; a receive
 # killed with SIGKILL or ended with SIGTERM keeps every whole message it had; an existing file is
-# refused and left as it was.
+# refused and left as it was. A server that overruns its cycles (a machine far beyond its load)
+# drops MIDI events itself; receive then reports a message that is not a voice, or one cut off.
+# KEEP=1 keeps the scratch folder.
 #   jack-receive.sh CLI VIRTUAL_EX5 BANK
 set -uo pipefail
 cli=$1 ex5=$2 bank=$3

@@ -31,6 +31,9 @@ JackInstrument::JackInstrument(const std::string& clientName, std::string saveDi
     m_In->setCallback(OnMessage, this);
     m_In->openVirtualPort("in");
     m_Out->openVirtualPort("out");
+    if (api == RtMidi::UNIX_JACK) {
+        m_Cycles = std::make_unique<CycleCounter>(clientName + "-cycles");
+    }
 }
 
 void JackInstrument::OnMessage(double, std::vector<unsigned char>* message, void* self) {
@@ -105,7 +108,12 @@ void JackInstrument::Transmit(const std::vector<std::vector<uint8_t>>& messages,
                 std::lock_guard lock(m_OutMutex);
                 m_Out->sendMessage(message.data() + at, length);
             }
-            std::this_thread::sleep_for(MidiOutQueue::WireTime(length));
+            const auto wire = std::chrono::steady_clock::now() + MidiOutQueue::WireTime(length);
+            // Two cycles: the one running may have begun before the piece was handed over.
+            if (m_Cycles) {
+                m_Cycles->Await(2, std::chrono::seconds(5));
+            }
+            std::this_thread::sleep_until(wire);
         }
         std::this_thread::sleep_for(gap);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CycleCounter.h"
 #include "midi/virtual/VirtualInstrument.h"
 
 // The virtual instrument in JACK (or ALSA's sequencer) with the virtual ports `in` and `out`.
@@ -55,4 +56,5 @@ private:
     std::unique_ptr<RtMidiIn> m_In;
     std::mutex m_OutMutex;  // replies and a transmission share the port
     std::unique_ptr<RtMidiOut> m_Out;
+    std::unique_ptr<CycleCounter> m_Cycles;  // on JACK only
 };
