@@ -25,7 +25,9 @@ void CheckVoice(const VoiceDumpFile& file, int voice) {
     const char* refusal = nullptr;
     const auto patch = file.TryPatchForRow(row, &refusal);
     if (!patch) {
-        Check(refusal == VoiceSource::kNoDrumsText || refusal == VoiceSource::kAssemblyProblemText);
+        // Texts, not addresses: a literal's address may differ from one object file to another.
+        const std::string reason = refusal ? refusal : "";
+        Check(reason == VoiceSource::kNoDrumsText || reason == VoiceSource::kAssemblyProblemText);
         return;
     }
     const uint8_t* dump = patch->BuildDump();
