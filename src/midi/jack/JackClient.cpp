@@ -175,6 +175,7 @@ MidiResult JackClient::Open(const std::shared_ptr<JackPort>& port) {
 }
 
 void JackClient::Close(const std::shared_ptr<JackPort>& port) {
+    Drain(*port);
     for (Slot& slot : m_Slots) {
         JackPort* served = port.get();
         if (slot.user.compare_exchange_strong(served, nullptr)) {
@@ -274,6 +275,15 @@ bool JackClient::Register(Slot& slot) {
                                                 slot.input ? JackPortIsInput : JackPortIsOutput, 0);
     slot.port.store(port);
     return port != nullptr;
+}
+
+// A short message is handed over without a header to wait on, so a port closed right after one
+// would take it away before the next cycle writes it.
+void JackClient::Drain(const JackPort& port) const {
+    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+    while (!port.AllGone() && m_Alive && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void JackClient::WaitForCycle() const {

@@ -26,6 +26,7 @@ public:
     // graph; opening the client or a port gives up after this.
     static constexpr std::chrono::milliseconds kOpenLimit{1500};
     static constexpr std::size_t kMaxPorts = 32;
+    static constexpr std::chrono::milliseconds kDrainLimit{2000};
 
     // The running client, opened afresh when there is none or its server went away; null when no
     // server runs or the opening has not ended within kOpenLimit. libjack prints nothing in this
@@ -46,7 +47,8 @@ public:
     std::vector<std::string> MidiPorts(bool sources) const;
     // Serves `port` with a port of its own connected to its device, within kOpenLimit.
     MidiResult Open(const std::shared_ptr<JackPort>& port);
-    // The process callback serves the port no more once this returns.
+    // The process callback serves the port no more once this returns; what was handed to an
+    // output has left first, unless the server takes longer than kDrainLimit to carry it.
     void Close(const std::shared_ptr<JackPort>& port);
 
 private:
@@ -82,6 +84,8 @@ private:
     bool Register(Slot& slot);
     // Waits for the cycles that may still be serving what was detached.
     void WaitForCycle() const;
+    // Waits, at most kDrainLimit, for the cycles that write what the port still holds.
+    void Drain(const JackPort& port) const;
 
     _jack_client* const m_Client;
     const std::string m_Prefix;  // "name:" of its own ports
