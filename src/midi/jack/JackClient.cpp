@@ -181,7 +181,7 @@ MidiResult JackClient::Open(const std::shared_ptr<JackPort>& port) {
     // Given up on, the call gives the slot back once it has run.
     const bool ran = m_Calls->Run(
         [this, slot, port, result] { Timed([&] { *result = Connect(*slot, port->device); }); },
-        [this, slot] { Release(*slot); }, ServerPace::Process().Limit());
+        [this, slot] { Release(*slot); }, CyclesRun());
     if (!ran) {
         return kMidiError;
     }
@@ -296,6 +296,21 @@ bool JackClient::Register(Slot& slot) {
                                                 slot.input ? JackPortIsInput : JackPortIsOutput, 0);
     slot.port.store(port);
     return port != nullptr;
+}
+
+// A busy server still runs its cycles, while a stalled graph runs none: the wait goes on while
+// cycles run, up to the ceiling, and ends once none has run for the server's pace.
+std::function<bool()> JackClient::CyclesRun() const {
+    const auto start = std::chrono::steady_clock::now();
+    return [this, start, seen = m_Entered.load(), lastCycle = start]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        if (const uint64_t entered = m_Entered.load(); entered != seen) {
+            seen = entered;
+            lastCycle = now;
+        }
+        return now - lastCycle < ServerPace::Process().Limit() &&
+               now - start < ServerPace::kCeiling;
+    };
 }
 
 // A short message is handed over without a header to wait on, so a port closed right after one

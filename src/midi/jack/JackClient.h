@@ -84,6 +84,8 @@ private:
     using LinkCall = int (*)(_jack_client*, const char*, const char*);
     int Link(const Slot& slot, const std::string& device, LinkCall call);
     bool Register(Slot& slot);
+    // Whether a wait for the server should go on, asked again and again.
+    std::function<bool()> CyclesRun() const;
     // Waits for the cycles that may still be serving what was detached.
     void WaitForCycle() const;
     // Waits, at most kDrainLimit, for the cycles that write what the port still holds.
