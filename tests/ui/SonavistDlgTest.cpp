@@ -168,6 +168,7 @@ void SonavistDlgTest::controlsCarryIdsTextsAndTabOrder() {
         {1021, "QLabel", ""},
         {1022, "QListWidget", ""},
         {1023, "QListWidget", ""},
+        {1029, "QLabel", ""},
         {1025, "QGroupBox", "Settings"},
         {1026, "QCheckBox", "Cat Order"},
         {1020, "CSignalEdit", ""},
