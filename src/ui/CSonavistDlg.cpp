@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QWindow>
@@ -20,6 +22,7 @@
 #include "CSpinButtonCtrl.h"
 #include "FindVoiceDlg.h"
 #include "SonavistArt.h"
+#include "StatusTexts.h"
 #include "WarningGuard.h"
 #include "conversation/Audition.h"
 #include "midi/MidiInWin.h"
@@ -155,9 +158,10 @@ void CSonavistDlg::LoadSettings() {
     Settings settings;
     Settings::Load(settings);
     m_Browser.SetFolder(QByteArray::fromStdString(settings.m_CurrentFolder));
-    // An index outside a list leaves it without a selection.
-    m_Controls.m_MidiIn->setCurrentIndex(settings.m_MidiIn);
-    m_Controls.m_MidiOut->setCurrentIndex(settings.m_MidiOut);
+    m_Controls.m_MidiIn->Choose(QString::fromLocal8Bit(settings.m_MidiInName.c_str()),
+                                settings.m_MidiIn);
+    m_Controls.m_MidiOut->Choose(QString::fromLocal8Bit(settings.m_MidiOutName.c_str()),
+                                 settings.m_MidiOut);
     m_Numbers.Load(settings);
     m_Controls.m_OnTop->setCheckState(CheckState(settings.m_KeepOnTop));
 }
@@ -203,6 +207,8 @@ Settings CSonavistDlg::CurrentSettings() const {
     settings.m_CurrentFolder = m_Browser.Folder().toStdString();
     settings.m_MidiIn = m_Controls.m_MidiIn->currentIndex();
     settings.m_MidiOut = m_Controls.m_MidiOut->currentIndex();
+    settings.m_MidiInName = m_Controls.m_MidiIn->ChosenName().toLocal8Bit().toStdString();
+    settings.m_MidiOutName = m_Controls.m_MidiOut->ChosenName().toLocal8Bit().toStdString();
     m_Numbers.Store(settings);
     settings.m_KeepOnTop = StoredState(m_Controls.m_OnTop->checkState());
     return settings;
@@ -217,12 +223,16 @@ void CSonavistDlg::OnIdentDone() {
         control->setEnabled(true);
     }
     unsetCursor();
-    c.m_Instrument->setText(QString::fromLocal8Bit(m_Params.m_InstrumentText));
+    // What this job found: a job that failed says why rather than leave an earlier answer.
+    const bool failed = m_Params.m_ErrorLine[0] != '\0';
+    c.m_Instrument->setText(
+        QString::fromLocal8Bit(failed ? m_Params.m_ErrorLine : m_Params.m_InstrumentText));
     m_Browser.FillTreeOnce();
 }
 
 void CSonavistDlg::OnSendDone() {
     m_Worker = nullptr;
+    m_Controls.m_Status->setText(StatusTexts::Sent(m_Params, m_SentVoice, m_SentDevice));
     m_Controls.m_Quit->setEnabled(true);
     EnableAudition(true);
     unsetCursor();
@@ -322,7 +332,9 @@ void CSonavistDlg::reject() {
     }
 }
 
+// What the fields show is kept where it is a number in bounds; closing asks nothing.
 void CSonavistDlg::done(int result) {
+    m_Numbers.Take();
     Settings::Save(CurrentSettings());
     m_Browser.FreeTree();
     QDialog::done(result);
@@ -336,6 +348,11 @@ void CSonavistDlg::SendVoice(std::unique_ptr<EX5Patch> patch) {
         return;
     }
     m_Worker = m_Launcher.get();
+    const QListWidgetItem* row = m_Controls.m_VoiceList->currentItem();
+    m_SentVoice = row ? StatusTexts::VoiceOfRow(row->text()) : QString();
+    m_SentDevice = m_Controls.m_MidiOut->currentText();
+    m_Controls.m_Status->setText(
+        QStringLiteral("Sending %1 to %2...").arg(m_SentVoice, m_SentDevice));
     m_Controls.m_Quit->setEnabled(false);
     EnableAudition(false);
     setCursor(Qt::BusyCursor);

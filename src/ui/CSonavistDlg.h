@@ -88,6 +88,9 @@ private:
     EXParams m_Params;
     // Starts both jobs on worker threads; made once the completion edits exist.
     std::unique_ptr<JobLauncher> m_Launcher;
+    // The voice the running send sends and the device it goes to, for the status line.
+    QString m_SentVoice;
+    QString m_SentDevice;
     QAction* m_FindAction = nullptr;
     FindVoiceDlg* m_FindDlg = nullptr;
 };

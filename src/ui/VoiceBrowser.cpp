@@ -18,6 +18,7 @@ VoiceBrowser::VoiceBrowser(QWidget* window, DialogControls& controls, Send send)
     : m_Window(window),
       m_FolderTree(controls.m_FolderTree),
       m_PathLine(controls.m_PathLine),
+      m_Status(controls.m_Status),
       m_FileList(controls.m_FileList),
       m_VoiceList(controls.m_VoiceList),
       m_CatOrder(controls.m_CatOrder),
@@ -197,9 +198,10 @@ void VoiceBrowser::AddVoiceActions(QMenu& menu, const QPoint& windowPosition) {
     const QListWidgetItem* row =
         m_VoiceList->itemAt(m_VoiceList->viewport()->mapFrom(m_Window, windowPosition));
     const QListWidgetItem* file = m_FileList->currentItem();
-    VoiceExporter(m_Window).AddActions(
-        menu, m_Bank,
-        file ? QFile::decodeName(m_Folder + file->data(Qt::UserRole).toByteArray()) : QString(),
-        row ? row->text() : QString());
+    VoiceExporter(m_Window, m_Status)
+        .AddActions(
+            menu, m_Bank,
+            file ? QFile::decodeName(m_Folder + file->data(Qt::UserRole).toByteArray()) : QString(),
+            row ? row->text() : QString());
     menu.addSeparator();
 }

@@ -77,6 +77,7 @@ private:
     QWidget* m_Window;
     CFolderTree* m_FolderTree;
     QLabel* m_PathLine;
+    QLabel* m_Status;
     QListWidget* m_FileList;
     QListWidget*& m_VoiceList;  // the controls' own pointer
     QCheckBox* m_CatOrder;

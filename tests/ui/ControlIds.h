@@ -25,6 +25,7 @@ constexpr int kVoices = 1023;
 constexpr int kCatOrder = 1026;
 constexpr int kShowInits = 1027;
 constexpr int kOnTop = 1028;
+constexpr int kStatusLine = 1029;
 
 // "Find Voice".
 constexpr int kFind = 1100;
