@@ -70,6 +70,9 @@ public:
     bool m_ShowInits = false;
 
 private:
+    // The one place that writes into a loaded image, by the edit rules.
+    friend class BankEditor;
+
     const uint8_t* Common(int voice) const;
 
     std::vector<uint8_t> m_Bank;
