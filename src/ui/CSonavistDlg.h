@@ -11,6 +11,7 @@
 #include "conversation/JobLauncher.h"
 #include "platform/Settings.h"
 
+class BankWindows;
 class EX5Patch;
 class FindVoiceDlg;
 class NetworkProvider;
@@ -90,4 +91,5 @@ private:
     std::unique_ptr<JobLauncher> m_Launcher;
     QAction* m_FindAction = nullptr;
     FindVoiceDlg* m_FindDlg = nullptr;
+    BankWindows* m_BankWindows = nullptr;
 };
