@@ -323,8 +323,9 @@ void CSonavistDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 // While a job runs the dialog must not end: Escape, the close button and "Quit" all come here.
+// A Bank window with unsaved changes asks first, and may keep the program open.
 void CSonavistDlg::reject() {
-    if (m_Controls.m_Quit->isEnabled()) {
+    if (m_Controls.m_Quit->isEnabled() && m_BankWindows->CloseAll()) {
         QDialog::reject();
     }
 }

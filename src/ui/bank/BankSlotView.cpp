@@ -40,5 +40,5 @@ void BankSlotView::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    emit VoiceDropped(*voice, target.row(), event->source() == this);
+    emit VoiceDropped(*voice, target.row());
 }

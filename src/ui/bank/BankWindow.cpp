@@ -74,10 +74,9 @@ void BankWindow::CreateControls() {
         const VoiceMime voice{Path(), index.row(), true};
         return voice.Data(QString::fromStdString(m_Editor.Bank().VoiceRow(index.row())));
     });
-    connect(m_Slots, &BankSlotView::VoiceDropped, this,
-            [this](const VoiceMime& voice, int row, bool fromHere) {
-                WarningGuard::Run(this, [&] { OnDropped(voice, row, fromHere); });
-            });
+    connect(m_Slots, &BankSlotView::VoiceDropped, this, [this](const VoiceMime& voice, int row) {
+        WarningGuard::Run(this, [&] { OnDropped(voice, row); });
+    });
     connect(m_Slots, &QAbstractItemView::doubleClicked, this,
             [this] { WarningGuard::Run(this, [this] { Send(); }); });
     m_Save = Button(QStringLiteral("&Save"), 1202, this);
@@ -134,8 +133,9 @@ void BankWindow::Edited(int voice, const std::string& refusal) {
     }
 }
 
-void BankWindow::OnDropped(const VoiceMime& voice, int row, bool fromHere) {
-    if (fromHere && voice.edited) {
+// One window shows each bank, so a slot of this bank as edited was dragged out of this window.
+void BankWindow::OnDropped(const VoiceMime& voice, int row) {
+    if (voice.edited && voice.bank == Path()) {
         m_Editor.Swap(voice.voice, row);
         Edited(row, {});
     } else {

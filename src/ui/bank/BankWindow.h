@@ -55,7 +55,7 @@ private:
     int CurrentSlot() const;
     // Shows the result of an edit: the rows, marks, title and buttons, or the refusal.
     void Edited(int voice, const std::string& refusal);
-    void OnDropped(const VoiceMime& voice, int row, bool fromHere);
+    void OnDropped(const VoiceMime& voice, int row);
     void Paste();
     void Put(const VoiceMime& voice, int slot);
     void Rename(int voice, const QString& name);

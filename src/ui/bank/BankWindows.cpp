@@ -32,6 +32,15 @@ void BankWindows::Open(const QByteArray& path) {
     m_Windows.append(new BankWindow(m_Parent, path, std::move(hooks)));
 }
 
+bool BankWindows::CloseAll() {
+    for (const QPointer<BankWindow>& window : m_Windows) {
+        if (window && !window->close()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<CarriedVoice> BankWindows::Take(const VoiceMime& voice, QString& refusal) const {
     const char* reason = nullptr;
     std::optional<CarriedVoice> carried;

@@ -27,6 +27,8 @@ public:
     // Brings the bank's window to the front, opening it first when none shows it; a bank that
     // cannot be read raises as loading it does.
     void Open(const QByteArray& path);
+    // Closes every window, each asking about unsaved changes first; false when one stays open.
+    bool CloseAll();
 
 signals:
     // A Bank window wrote the file.
