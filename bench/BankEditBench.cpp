@@ -11,32 +11,32 @@ namespace {
 
 constexpr int kEdits = 1000;
 
-// 1,000 edits of every kind, cycling over the slots: puts of the first demo voice, swaps,
-// renames and categories.
+// 1,000 edits, four on each of 250 slots in turn, each changing the bank: a rename, a put of a
+// one-element demo voice, its category, and a swap with the next slot.
 void MakeEdits(BankEditor& editor, const CarriedVoice& voice) {
-    static const char* const kCodes[] = {"Pf", "St", "Ld", "xx"};
     for (int i = 0; i < kEdits; ++i) {
-        const int slot = i % VoiceBank::kVoiceCount;
+        const int slot = i / 4;
         switch (i % 4) {
             case 0:
-                editor.Put(slot, voice);
-                break;
-            case 1:
-                editor.Swap(slot, (slot + 77) % VoiceBank::kVoiceCount);
-                break;
-            case 2:
                 editor.Rename(slot, "Edit " + std::to_string(i));
                 break;
+            case 1:
+                editor.Put(slot, voice);
+                break;
+            case 2:
+                editor.SetCategory(slot, "Pf");
+                break;
             default:
-                editor.SetCategory(slot, kCodes[i / 4 % 4]);
+                editor.Swap(slot, slot + 1);
                 break;
         }
     }
 }
 
-CarriedVoice FirstDemoVoice(const BankEditor& editor) {
+// "Deep Finger", I1-003: one element, so the puts never run out of directory entries.
+CarriedVoice DemoVoice(const BankEditor& editor) {
     const char* refusal = nullptr;
-    return *CarriedVoice::OfSlot(editor.Bank(), 0, &refusal);
+    return *CarriedVoice::OfSlot(editor.Bank(), 2, &refusal);
 }
 
 // Save: the whole image to a temporary file beside the bank, then the rename over it.
@@ -58,14 +58,17 @@ BENCHMARK(SaveBank)->Unit(benchmark::kMicrosecond);
 void Undo1000Edits(benchmark::State& state) {
     BankEditor editor;
     editor.Load(SONAVIST_DEMO_BANK);
-    const CarriedVoice voice = FirstDemoVoice(editor);
+    const CarriedVoice voice = DemoVoice(editor);
     for (auto _ : state) {
         state.PauseTiming();
         MakeEdits(editor, voice);
         state.ResumeTiming();
+        int undone = 0;
         while (editor.CanUndo()) {
             editor.Undo();
+            ++undone;
         }
+        state.counters["edits"] = undone;
     }
     if (editor.Modified()) {
         state.SkipWithError("undo did not give the bank back");
@@ -77,7 +80,7 @@ BENCHMARK(Undo1000Edits)->Unit(benchmark::kMicrosecond);
 void Make1000Edits(benchmark::State& state) {
     BankEditor editor;
     editor.Load(SONAVIST_DEMO_BANK);
-    const CarriedVoice voice = FirstDemoVoice(editor);
+    const CarriedVoice voice = DemoVoice(editor);
     for (auto _ : state) {
         state.PauseTiming();
         editor.Load(SONAVIST_DEMO_BANK);
