@@ -46,7 +46,8 @@ void CheckPut(const BankEditor& editor, int slot, const CarriedVoice& voice) {
         const bool carried = next < voice.elements.size() && voice.elements[next].number == number;
         Check(carried == (blocks[number] >= 0));
         if (carried) {
-            Check(std::ranges::equal(bank.ElementBlock(blocks[number]), voice.elements[next].block));
+            Check(
+                std::ranges::equal(bank.ElementBlock(blocks[number]), voice.elements[next].block));
             ++next;
         }
     }

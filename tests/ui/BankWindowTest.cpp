@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -165,6 +166,11 @@ void BankWindowTest::dragFromVoiceListPutsUndoRedoSave() {
         DropOnSlot(data.get(), 4);
         QCOMPARE(SlotRow(4), "*\tPf\tI1-005\tVelvet Grand");
         QCOMPARE(Title(), "Demo2.s1v* - Bank");
+        const QString folder = qEnvironmentVariable("SONAVIST_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(m_User->Control(kBank)->grab().save(folder + "/bank.png"));
+        }
         QVERIFY(m_User->PressIn(kBankSlots, Qt::Key_Z, Qt::ControlModifier));
         QCOMPARE(SlotRow(4), before);
         QCOMPARE(Title(), "Demo2.s1v - Bank");
