@@ -28,6 +28,7 @@
 #include "midi/MidiInWin.h"
 #include "midi/MidiOutWin.h"
 #include "midi/MidiSystem.h"
+#include "ui/bank/BankWindows.h"
 #include "voice/EX5Patch.h"
 
 namespace {
@@ -71,6 +72,12 @@ CSonavistDlg::CSonavistDlg(QWidget* parent)
     m_FindAction->setShortcut(QKeySequence::Find);
     connect(m_FindAction, &QAction::triggered, this, [this] { Guarded([this] { OnFind(); }); });
     addAction(m_FindAction);
+    m_BankWindows = new BankWindows(
+        this, [this](std::unique_ptr<EX5Patch> patch) { SendVoice(std::move(patch)); });
+    connect(&m_Browser, &VoiceBrowser::EditBank, this, [this](const QByteArray& path) {
+        Guarded([this, path] { m_BankWindows->Open(path); });
+    });
+    connect(m_BankWindows, &BankWindows::Saved, &m_Browser, &VoiceBrowser::BankSaved);
 }
 
 // A running job ends only after this thread has handled its completion, so that comes first.
@@ -326,8 +333,9 @@ void CSonavistDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 // While a job runs the dialog must not end: Escape, the close button and "Quit" all come here.
+// A Bank window with unsaved changes asks first, and may keep the program open.
 void CSonavistDlg::reject() {
-    if (m_Controls.m_Quit->isEnabled()) {
+    if (m_Controls.m_Quit->isEnabled() && m_BankWindows->CloseAll()) {
         QDialog::reject();
     }
 }

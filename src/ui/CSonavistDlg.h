@@ -11,6 +11,7 @@
 #include "conversation/JobLauncher.h"
 #include "platform/Settings.h"
 
+class BankWindows;
 class EX5Patch;
 class FindVoiceDlg;
 class NetworkProvider;
@@ -93,4 +94,5 @@ private:
     QString m_SentDevice;
     QAction* m_FindAction = nullptr;
     FindVoiceDlg* m_FindDlg = nullptr;
+    BankWindows* m_BankWindows = nullptr;
 };

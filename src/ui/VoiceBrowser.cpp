@@ -12,6 +12,8 @@
 #include "FolderNames.h"
 #include "VoiceExporter.h"
 #include "WarningGuard.h"
+#include "ui/bank/VoiceDragSource.h"
+#include "ui/bank/VoiceMime.h"
 #include "voice/EX5Patch.h"
 
 VoiceBrowser::VoiceBrowser(QWidget* window, DialogControls& controls, Send send)
@@ -168,6 +170,25 @@ void VoiceBrowser::OnCatOrder() {
 void VoiceBrowser::WireVoiceList() {
     connect(m_VoiceList, &QListWidget::itemDoubleClicked, this,
             [this] { Guarded([this] { SendSelected(); }); });
+    VoiceDragSource::Attach(m_VoiceList, [this](const QModelIndex& index) -> QMimeData* {
+        const QString row = index.data().toString();
+        const int voice = VoiceBank::VoiceIndexFromRow(row.toLatin1().toStdString());
+        if (!m_BankLoaded || voice < 0) {
+            return nullptr;
+        }
+        return VoiceMime{BankPath(), voice, false}.Data(row);
+    });
+}
+
+QByteArray VoiceBrowser::BankPath() const {
+    const QListWidgetItem* file = m_FileList->currentItem();
+    return file ? m_Folder + file->data(Qt::UserRole).toByteArray() : QByteArray();
+}
+
+void VoiceBrowser::BankSaved(const QByteArray& path) {
+    if (m_BankLoaded && BankPath() == path) {
+        Guarded([this] { OnFileChosen(); });
+    }
 }
 
 void VoiceBrowser::SendSelected() {
@@ -197,11 +218,13 @@ void VoiceBrowser::AddVoiceActions(QMenu& menu, const QPoint& windowPosition) {
     }
     const QListWidgetItem* row =
         m_VoiceList->itemAt(m_VoiceList->viewport()->mapFrom(m_Window, windowPosition));
-    const QListWidgetItem* file = m_FileList->currentItem();
+    const QByteArray bank = BankPath();
     VoiceExporter(m_Window, m_Status)
-        .AddActions(
-            menu, m_Bank,
-            file ? QFile::decodeName(m_Folder + file->data(Qt::UserRole).toByteArray()) : QString(),
-            row ? row->text() : QString());
+        .AddActions(menu, m_Bank, bank.isEmpty() ? QString() : QFile::decodeName(bank),
+                    row ? row->text() : QString());
+    if (m_BankLoaded) {
+        menu.addAction(QStringLiteral("Edit &Bank..."), this,
+                       [this, bank] { emit EditBank(bank); });
+    }
     menu.addSeparator();
 }

@@ -38,3 +38,11 @@ constexpr int kResults = 1106;
 constexpr int kProgress = 1107;
 constexpr int kCancel = 1108;
 constexpr int kStatus = 1109;
+
+// "Bank".
+constexpr int kBank = 1200;
+constexpr int kBankSlots = 1201;
+constexpr int kBankSave = 1202;
+constexpr int kBankSaveAs = 1203;
+constexpr int kBankUndo = 1204;
+constexpr int kBankRedo = 1205;
