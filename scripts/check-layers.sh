@@ -14,7 +14,7 @@ folder_of() {
     dir=${dir#src/}
     case $dir in
         tools/*) echo tools ;;
-        # A window's feature folder (ui/receive) is part of the ui layer.
+        # A window's own folder is part of the one ui library.
         ui/*) echo ui ;;
         *) echo "$dir" ;;
     esac

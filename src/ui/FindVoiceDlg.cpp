@@ -21,6 +21,8 @@
 #include "FindResultModel.h"
 #include "FolderNames.h"
 #include "Tagged.h"
+#include "ui/bank/VoiceDragSource.h"
+#include "ui/bank/VoiceMime.h"
 #include "voice/EX5Info.h"
 
 namespace {
@@ -119,6 +121,12 @@ void FindVoiceDlg::CreateResultList() {
     connect(m_Results->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Choose(); });
     connect(m_Results, &QTreeView::doubleClicked, this, &FindVoiceDlg::Send);
+    VoiceDragSource::Attach(m_Results, [this](const QModelIndex& index) -> QMimeData* {
+        const VoiceMatch* match = m_Model->Match(index.row());
+        return match ? VoiceMime{QByteArray::fromStdString(match->path), match->slot, false}.Data(
+                           QString::fromLatin1(match->name))
+                     : nullptr;
+    });
 }
 
 void FindVoiceDlg::LayOut(QPushButton* pick) {

@@ -12,6 +12,8 @@
 #include "FolderNames.h"
 #include "VoiceExporter.h"
 #include "WarningGuard.h"
+#include "ui/bank/VoiceDragSource.h"
+#include "ui/bank/VoiceMime.h"
 #include "voice/EX5Patch.h"
 #include "voice/VoiceDumpFile.h"
 #include "voice/VoiceFile.h"
@@ -20,6 +22,7 @@ VoiceBrowser::VoiceBrowser(QWidget* window, DialogControls& controls, Send send)
     : m_Window(window),
       m_FolderTree(controls.m_FolderTree),
       m_PathLine(controls.m_PathLine),
+      m_Status(controls.m_Status),
       m_FileList(controls.m_FileList),
       m_VoiceList(controls.m_VoiceList),
       m_CatOrder(controls.m_CatOrder),
@@ -174,6 +177,26 @@ void VoiceBrowser::OnCatOrder() {
 void VoiceBrowser::WireVoiceList() {
     connect(m_VoiceList, &QListWidget::itemDoubleClicked, this,
             [this] { Guarded([this] { SendSelected(); }); });
+    VoiceDragSource::Attach(m_VoiceList, [this](const QModelIndex& index) -> QMimeData* {
+        const QString row = index.data().toString();
+        const int voice = m_Bank->VoiceOfRow(row.toLatin1().toStdString());
+        // A bank window takes voices from banks only, so far.
+        if (!m_BankLoaded || voice < 0 || VoiceDumpFile::IsDumpFileName(BankPath().toStdString())) {
+            return nullptr;
+        }
+        return VoiceMime{BankPath(), voice, false}.Data(row);
+    });
+}
+
+QByteArray VoiceBrowser::BankPath() const {
+    const QListWidgetItem* file = m_FileList->currentItem();
+    return file ? m_Folder + file->data(Qt::UserRole).toByteArray() : QByteArray();
+}
+
+void VoiceBrowser::BankSaved(const QByteArray& path) {
+    if (m_BankLoaded && BankPath() == path) {
+        Guarded([this] { OnFileChosen(); });
+    }
 }
 
 void VoiceBrowser::SendSelected() {
@@ -203,10 +226,14 @@ void VoiceBrowser::AddVoiceActions(QMenu& menu, const QPoint& windowPosition) {
     }
     const QListWidgetItem* row =
         m_VoiceList->itemAt(m_VoiceList->viewport()->mapFrom(m_Window, windowPosition));
-    const QListWidgetItem* file = m_FileList->currentItem();
-    VoiceExporter(m_Window).AddActions(
-        menu, *m_Bank,
-        file ? QFile::decodeName(m_Folder + file->data(Qt::UserRole).toByteArray()) : QString(),
-        row ? row->text() : QString());
+    const QByteArray bank = BankPath();
+    VoiceExporter(m_Window, m_Status)
+        .AddActions(menu, *m_Bank, bank.isEmpty() ? QString() : QFile::decodeName(bank),
+                    row ? row->text() : QString());
+    // A file of voice dumps is no bank to edit.
+    if (m_BankLoaded && !VoiceDumpFile::IsDumpFileName(bank.toStdString())) {
+        menu.addAction(QStringLiteral("Edit &Bank..."), this,
+                       [this, bank] { emit EditBank(bank); });
+    }
     menu.addSeparator();
 }

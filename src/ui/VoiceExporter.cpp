@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 
+#include "StatusTexts.h"
 #include "platform/AtomicFile.h"
 #include "voice/VoiceExport.h"
 #include "voice/VoiceSource.h"
@@ -57,7 +59,9 @@ void VoiceExporter::Export(const VoiceExport& dumps, const QString& caption,
     const std::vector<uint8_t> bytes = dumps.FileBytes(*format);
     if (!AtomicFile::Replace(QFile::encodeName(name).toStdString(), bytes.data(), bytes.size())) {
         Warn(QStringLiteral("Cannot write %1").arg(name));
+        return;
     }
+    m_Status->setText(StatusTexts::Exported(dumps, name));
 }
 
 QString VoiceExporter::AskFileName(const QString& caption, const QString& suggested) const {
@@ -77,5 +81,6 @@ QString VoiceExporter::AskFileName(const QString& caption, const QString& sugges
 }
 
 void VoiceExporter::Warn(const QString& text) const {
+    m_Status->setText(text);
     QMessageBox::warning(m_Parent, QStringLiteral("Sonavist"), text);
 }

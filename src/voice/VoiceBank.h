@@ -49,10 +49,15 @@ public:
     // The bytes of voice 0 to 255's common block and of element block 0 to 1023.
     std::span<const uint8_t> CommonBlock(int voice) const override;
     std::span<const uint8_t> ElementBlock(int block) const;
+    // The whole image, as a file of it holds it.
+    const std::vector<uint8_t>& Bytes() const { return m_Bank; }
 
     bool AssemblePatch(EX5Patch& patch, const std::string& row) const override;
 
 private:
+    // The one place that writes into a loaded image, by the edit rules.
+    friend class BankEditor;
+
     const uint8_t* Common(int voice) const;
 
     std::vector<uint8_t> m_Bank;

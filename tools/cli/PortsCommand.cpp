@@ -8,6 +8,7 @@
 #include "midi/MidiInWin.h"
 #include "midi/MidiOutWin.h"
 #include "midi/MidiSystem.h"
+#include "midi/jack/JackClient.h"
 #include "voice/EXException.h"
 
 namespace {
@@ -37,5 +38,11 @@ int PortsCommand::Run(const std::vector<std::string>& args) {
             List("out", driver.OutCount(), &MidiOutWin::GetDeviceName);
         },
         ReportError);
+    // A server that did not answer in time lists nothing, which would read as no devices.
+    if (JackClient::Unanswered()) {
+        std::fprintf(stderr,
+                     "%s: warning: the JACK server did not answer; its devices are not listed\n",
+                     Name());
+    }
     return listed ? 0 : 1;
 }

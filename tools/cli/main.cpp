@@ -6,6 +6,7 @@
 
 #include "CliCommand.h"
 #include "DumpCommand.h"
+#include "EditCommand.h"
 #include "ExportCommand.h"
 #include "FindCommand.h"
 #include "IdentifyCommand.h"
@@ -30,6 +31,7 @@ std::vector<std::unique_ptr<CliCommand>> Commands() {
     commands.push_back(std::make_unique<SendCommand>());
     commands.push_back(std::make_unique<ReceiveCommand>());
     commands.push_back(std::make_unique<FindCommand>());
+    commands.push_back(std::make_unique<EditCommand>());
     return commands;
 }
 

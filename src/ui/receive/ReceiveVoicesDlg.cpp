@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr int kListening = 1200;
-constexpr int kReceived = 1201;
-constexpr int kCounts = 1202;
-constexpr int kSaveAs = 1203;
-constexpr int kClose = 1204;
+constexpr int kListening = 1300;
+constexpr int kReceived = 1301;
+constexpr int kCounts = 1302;
+constexpr int kSaveAs = 1303;
+constexpr int kClose = 1304;
 // What arrives is taken this often; the bytes wait in the input's buffers meanwhile.
 constexpr int kTickMs = 20;
 const QString kTitle = QStringLiteral("Receive Voices");
