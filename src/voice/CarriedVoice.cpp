@@ -1,6 +1,6 @@
 #include "voice/CarriedVoice.h"
 
-#include "voice/VoiceBank.h"
+#include "voice/VoiceSource.h"
 
 CarriedVoice CarriedVoice::OfPatch(const EX5Patch& patch) {
     CarriedVoice voice;
@@ -13,7 +13,7 @@ CarriedVoice CarriedVoice::OfPatch(const EX5Patch& patch) {
     return voice;
 }
 
-std::optional<CarriedVoice> CarriedVoice::OfSlot(const VoiceBank& bank, int voice,
+std::optional<CarriedVoice> CarriedVoice::OfSlot(const VoiceSource& bank, int voice,
                                                  const char** refusal) {
     const auto patch = bank.TryPatchForRow(bank.VoiceRow(voice), refusal);
     if (!patch) {

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """sonavist-cli on files of voice dumps: every demo-bank voice exported to .syx and .mid and read
-back, its rows and rebuilt dumps equal to the bank's; slots past 999; wrong slots.
+back, its rows and rebuilt dumps equal to the bank's; slots past 999; wrong slots; a file's voice
+put into a bank.
 
 usage: voice_files_test.py CLI BANKS_DIR SCRATCH_DIR
 """
@@ -85,6 +86,21 @@ class VoiceFilesTest(unittest.TestCase):
                 self.assertEqual(result.returncode, status)
                 self.assertIn(message, result.stderr.decode())
                 self.assertFalse(os.path.exists(self.path("x.syx")))
+
+    def test_put_takes_a_voice_of_a_file(self):
+        bank = os.path.join(BANKS, "Demo2.s1v")
+        syx = self.path("two.syx")
+        run("export", os.path.join(BANKS, "Demo1.s1v"), "I1-003", "I1-001", "-o", syx)
+        out = self.path("out.s1v")
+        result = run("edit", bank, "--put", f"I1-005={syx}:M-002", "-o", out)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(["Pf", "I1-005", "Velvet Grand"], rows(out))
+        self.assertEqual(run("dump", out, "I1-005").stdout, run("dump", syx, "M-002").stdout)
+        refused = self.path("refused.s1v")
+        result = run("edit", bank, "--put", f"I1-005={syx}:M-003", "-o", refused)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("the file has no voice M-003 (M-001 to M-002)", result.stderr.decode())
+        self.assertFalse(os.path.exists(refused))
 
 
 if __name__ == "__main__":

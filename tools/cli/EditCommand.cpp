@@ -8,6 +8,8 @@
 #include "voice/CarriedVoice.h"
 #include "voice/EXException.h"
 #include "voice/VoiceBank.h"
+#include "voice/VoiceDumpFile.h"
+#include "voice/VoiceFile.h"
 
 namespace {
 
@@ -29,7 +31,10 @@ bool SplitFileSlot(const std::string& text, std::string& file, int& voice) {
         return false;
     }
     file = text.substr(0, colon);
-    voice = VoiceBank::VoiceIndexFromSlot(text.substr(colon + 1));
+    const std::string slot = text.substr(colon + 1);
+    // A file of voice dumps numbers its voices M-001 on; whether it has this one shows on loading.
+    voice = VoiceDumpFile::IsDumpFileName(file) ? VoiceDumpFile::SlotNumber(slot) - 1
+                                                : VoiceBank::VoiceIndexFromSlot(slot);
     return voice >= 0;
 }
 
@@ -146,15 +151,19 @@ std::string EditCommand::Apply(BankEditor& editor, const Operation& operation) {
 // The voice as the file holds it on disk, whatever was done to the bank being edited.
 std::optional<CarriedVoice> EditCommand::VoiceOfFile(const std::string& file, int voice,
                                                      std::string& refusal) {
-    VoiceBank bank;
+    std::unique_ptr<VoiceSource> bank;
     const bool loaded = EXException::Catch(
-        [&] { bank.LoadBank(file); },
+        [&] { bank = VoiceFile::Load(file); },
         [&](const EXException* error) { refusal = error ? error->m_Message : "cannot read"; });
     if (!loaded) {
         return std::nullopt;
     }
+    if (voice >= bank->VoiceCount()) {
+        refusal = "the file has no voice " + bank->SlotText(voice) + " (" + bank->SlotRange() + ")";
+        return std::nullopt;
+    }
     const char* reason = nullptr;
-    std::optional<CarriedVoice> carried = CarriedVoice::OfSlot(bank, voice, &reason);
+    std::optional<CarriedVoice> carried = CarriedVoice::OfSlot(*bank, voice, &reason);
     if (!carried) {
         refusal = reason;
     }
