@@ -20,14 +20,20 @@ bool Cancelled(const ScanControl& control) {
 
 }  // namespace
 
+bool IndexScanner::Known::Unchanged(const FoundBank& now) const {
+    // A problem is looked at again every time: a file made readable keeps its time.
+    return readable && was.size == now.size && was.mtimeNs == now.mtimeNs &&
+           was.ctimeNs == now.ctimeNs && was.device == now.device && was.inode == now.inode;
+}
+
 ScanReport IndexScanner::Update(const std::vector<std::string>& folders,
                                 const ScanControl& control) {
     ScanReport report;
     FolderWalk walk(control.cancel);
     std::unordered_map<std::string, Known> known;
     SqliteStatement select(m_Db.Handle(),
-                           "SELECT path, size, mtime_ns, problem IS NULL FROM bank"
-                           " WHERE path >= ?1 AND path < ?2");
+                           "SELECT path, size, mtime_ns, ctime_ns, device, inode, problem IS NULL"
+                           " FROM bank WHERE path >= ?1 AND path < ?2");
     for (const std::string& folder : folders) {
         const FolderScope scope(folder);
         if (!walk.Walk(scope.Folder())) {
@@ -36,39 +42,53 @@ ScanReport IndexScanner::Update(const std::vector<std::string>& folders,
         }
         select.BindBlob(1, scope.Low()).BindBlob(2, scope.High());
         while (select.Step()) {
-            known[std::string(select.Bytes(0))] = {select.Int(1), select.Int(2),
-                                                   select.Int(3) != 0};
+            FoundBank was{{},
+                          select.Int(1),
+                          select.Int(2),
+                          select.Int(3),
+                          static_cast<uint64_t>(select.Int(4)),
+                          static_cast<uint64_t>(select.Int(5)),
+                          {}};
+            known[std::string(select.Bytes(0))] = {std::move(was), select.Int(6) != 0};
         }
         select.Reset();
     }
-    report.folderProblems = walk.m_Problems;
+    report.folderProblems = std::move(walk.m_Problems);
 
     std::vector<FoundBank> toRead;
     int64_t bytesToRead = 0;
     for (FoundBank& bank : walk.m_Banks) {
         const auto it = known.find(bank.path);
-        if (it == known.end()) {
-            bytesToRead += bank.size;
-            toRead.push_back(std::move(bank));
-            continue;
+        const bool unchanged = it != known.end() && it->second.Unchanged(bank);
+        if (it != known.end()) {
+            known.erase(it);
         }
-        const Known was = it->second;  // the erase below frees the entry
-        known.erase(it);
-        // A problem is looked at again every time: a file made readable keeps its time.
-        if (was.readable && was.size == bank.size && was.mtimeNs == bank.mtimeNs) {
+        if (unchanged) {
             ++report.unchanged;
         } else {
             bytesToRead += bank.size;
             toRead.push_back(std::move(bank));
         }
     }
+    walk.m_Banks = {};
     std::vector<std::string> vanished;
     for (const auto& [path, was] : known) {
         vanished.push_back(path);
     }
+    known = {};
     Remove(vanished);
     report.removed = vanished.size();
+    ReadChanged(toRead, bytesToRead, control, report);
+    if (report.read > 0 || report.removed > 0) {
+        // What the scan wrote goes into the file now, not at some later program's write, and
+        // the log starts again from its beginning.
+        m_Db.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    }
+    return report;
+}
 
+void IndexScanner::ReadChanged(const std::vector<FoundBank>& toRead, int64_t bytesToRead,
+                               const ScanControl& control, ScanReport& report) {
     const Clock::time_point start = Clock::now();
     int64_t bytesRead = 0;
     for (size_t begin = 0; begin < toRead.size(); begin += kBatch) {
@@ -91,7 +111,6 @@ ScanReport IndexScanner::Update(const std::vector<std::string>& folders,
             control.progress({end, toRead.size(), left});
         }
     }
-    return report;
 }
 
 std::vector<BankRecord> IndexScanner::Read(const std::vector<FoundBank>& banks) {
@@ -108,20 +127,24 @@ void IndexScanner::Store(const std::vector<FoundBank>& banks,
                          const std::vector<BankRecord>& records) {
     SqliteTransaction transaction(m_Db);
     SqliteStatement store(m_Db.Handle(),
-                          "INSERT OR REPLACE INTO bank (path, size, mtime_ns, problem, folded,"
-                          " codes, names, fingerprints) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                          "INSERT OR REPLACE INTO bank (path, size, mtime_ns, ctime_ns, device,"
+                          " inode, problem, codes, names, fingerprints)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     for (size_t i = 0; i < banks.size(); ++i) {
         const FoundBank& bank = banks[i];
         const BankRecord& record = records[i];
         store.BindBlob(1, bank.path).Bind(2, bank.size).Bind(3, bank.mtimeNs);
+        store.Bind(4, bank.ctimeNs)
+            .Bind(5, static_cast<int64_t>(bank.device))
+            .Bind(6, static_cast<int64_t>(bank.inode));
         if (record.problem.empty()) {
-            const std::array<std::string, 4> columns = BankColumns::Pack(record.voices);
-            store.BindNull(4);
-            for (int column = 0; column < 4; ++column) {
-                store.BindBlob(5 + column, columns[static_cast<size_t>(column)]);
+            const std::array<std::string, 3> columns = BankColumns::Pack(record.voices);
+            store.BindNull(7);
+            for (int column = 0; column < 3; ++column) {
+                store.BindBlob(8 + column, columns[static_cast<size_t>(column)]);
             }
         } else {
-            store.BindText(4, record.problem);
+            store.BindText(7, record.problem);
         }
         store.Run();
     }

@@ -32,8 +32,9 @@ struct ScanReport {
 };
 
 // Brings the index up to date for folders: new and changed banks are read, unchanged ones (same
-// path, size and modification time) are not, vanished ones leave. Banks are read without a lock
-// and written in batches, so two programs scanning at once take turns only briefly.
+// path, file, size, modification and change time) are not, vanished ones leave. Banks are read
+// without a lock and written in batches, so two programs scanning at once take turns only
+// briefly, and a search meanwhile sees each batch as it is stored.
 class IndexScanner {
 public:
     static constexpr size_t kBatch = 64;
@@ -44,14 +45,18 @@ public:
 
     // Writes what reading banks gave, replacing what the index held for them, in one transaction.
     void Store(const std::vector<FoundBank>& banks, const std::vector<BankRecord>& records);
+    // Each file's voices through BankReader, the one place that turns a file into voice rows.
     static std::vector<BankRecord> Read(const std::vector<FoundBank>& banks);
 
 private:
     struct Known {
-        int64_t size;
-        int64_t mtimeNs;
+        FoundBank was;
         bool readable;
+        bool Unchanged(const FoundBank& now) const;
     };
+
+    void ReadChanged(const std::vector<FoundBank>& toRead, int64_t bytesToRead,
+                     const ScanControl& control, ScanReport& report);
 
     void Remove(const std::vector<std::string>& paths);
 

@@ -14,7 +14,7 @@ SqliteStatement::~SqliteStatement() {
 
 void SqliteStatement::Check(int result) const {
     if (result != SQLITE_OK) {
-        throw SqliteError(sqlite3_errmsg(m_Db), result & 0xFF);
+        throw SqliteError(sqlite3_errmsg(m_Db), result & 0xFF, sqlite3_system_errno(m_Db));
     }
 }
 
@@ -50,7 +50,8 @@ bool SqliteStatement::Step() {
         return false;
     }
     const int code = sqlite3_reset(m_Statement);
-    throw SqliteError(sqlite3_errmsg(m_Db), (code != SQLITE_OK ? code : result) & 0xFF);
+    throw SqliteError(sqlite3_errmsg(m_Db), (code != SQLITE_OK ? code : result) & 0xFF,
+                      sqlite3_system_errno(m_Db));
 }
 
 void SqliteStatement::Reset() {

@@ -41,14 +41,16 @@ private:
     std::chrono::steady_clock::time_point m_Last{};
 };
 
-bool PrintMatches(const std::vector<VoiceMatch>& matches) {
-    for (const VoiceMatch& match : matches) {
-        const std::string row = TerminalText::Utf8(match.path) + '\t' +
-                                VoiceBank::SlotOfVoice(match.slot) + '\t' + match.code + '\t' +
-                                TerminalText::Latin1(match.name) + '\n';
-        std::fwrite(row.data(), 1, row.size(), stdout);
-    }
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+// Prints each voice as the index gives it; false once standard output cannot be written.
+bool PrintMatch(const VoiceMatch& match) {
+    const std::string row = TerminalText::Utf8(match.path) + '\t' +
+                            VoiceBank::SlotOfVoice(match.slot) + '\t' + match.code + '\t' +
+                            TerminalText::Latin1(match.name) + '\n';
+    return std::fwrite(row.data(), 1, row.size(), stdout) == row.size();
+}
+
+void Warn(const std::string& text) {
+    std::fprintf(stderr, "find: %s\n", TerminalText::Utf8(text).c_str());
 }
 
 void PrintProblems(const std::vector<ScanProblem>& problems) {
@@ -107,29 +109,36 @@ int FindCommand::Run(const std::vector<std::string>& args) {
     if (const int status = Parse(args, query)) {
         return status;
     }
-    std::vector<VoiceMatch> matches;
+    size_t found = 0;
     try {
-        VoiceIndex index;
+        LockWait wait;
+        wait.notice = Warn;
+        VoiceIndex index(IndexFile::DefaultPath(), wait);
         ProgressLine progress;
         ScanControl control;
         control.progress = std::ref(progress);
         const ScanReport report = index.Update(query.folders, control);
-        matches = index.Find(query);
-        std::vector<ScanProblem> problems = report.folderProblems;
-        const std::vector<ScanProblem> banks = index.Problems(query.folders);
-        problems.insert(problems.end(), banks.begin(), banks.end());
-        for (const std::string& file : index.SetAside()) {
-            std::fprintf(stderr, "find: the damaged voice index was kept as %s and rebuilt\n",
-                         file.c_str());
+        for (const std::string& warning : index.Warnings()) {
+            Warn("warning: " + warning);
         }
-        if (!PrintMatches(matches)) {
+        const bool written = index.Each(query, [&](VoiceMatch&& match) {
+            ++found;
+            return PrintMatch(match);
+        });
+        for (const std::string& file : index.SetAside()) {
+            Warn("the damaged voice index was kept as " + file + " and rebuilt");
+        }
+        if (!written || std::fflush(stdout) != 0 || std::ferror(stdout)) {
             std::fputs("sonavist-cli: cannot write standard output\n", stderr);
             return 1;
         }
+        std::vector<ScanProblem> problems = report.folderProblems;
+        const std::vector<ScanProblem> banks = index.Problems(query.folders);
+        problems.insert(problems.end(), banks.begin(), banks.end());
         PrintProblems(problems);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "sonavist-cli: find: %s\n", error.what());
+        std::fprintf(stderr, "sonavist-cli: find: %s\n", TerminalText::Utf8(error.what()).c_str());
         return 1;
     }
-    return matches.empty() ? 1 : 0;
+    return found == 0 ? 1 : 0;
 }
