@@ -142,8 +142,10 @@ IndexFile::Kind IndexFile::KindOf(SqliteDatabase& db) {
 }
 
 bool IndexFile::Prepare(SqliteDatabase& db) {
-    // Looked at before anything is written: a file of someone else's is set aside untouched.
-    if (KindOf(db) == Kind::Foreign) {
+    // Looked at before anything is written: a file of someone else's is set aside untouched, and
+    // a ready one needs no lock, which a stopped program may hold.
+    const Kind found = KindOf(db);
+    if (found == Kind::Foreign) {
         return false;
     }
     // A bank's row (6 kB) lies whole in a page, read where it lies rather than gathered from
@@ -151,6 +153,9 @@ bool IndexFile::Prepare(SqliteDatabase& db) {
     db.Exec("PRAGMA page_size=16384");
     UseWal(db);
     db.Exec(kConnection);
+    if (found == Kind::Index) {
+        return true;
+    }
     SqliteTransaction transaction(db);
     // Another program may have made the tables in the meantime.
     const Kind kind = KindOf(db);

@@ -1,5 +1,7 @@
 #include "library/VoiceIndex.h"
 
+#include <sstream>
+
 #include "library/SqliteDatabase.h"
 #include "library/SqliteError.h"
 
@@ -38,11 +40,14 @@ void VoiceIndex::NoteUnwritable(const std::string& reason) {
 }
 
 std::string VoiceIndex::Described(const SqliteError& error) const {
-    const std::string reason =
-        error.IsBusy() ? "another program has held it locked for " +
-                             std::to_string(m_Wait.giveUpMs / 1000) + " s"
-                       : error.Reason();
-    return "cannot use the voice index " + m_File.string() + ": " + reason;
+    std::ostringstream text;
+    text << "cannot use the voice index " << m_File.string() << ": ";
+    if (error.IsBusy()) {
+        text << "another program has held it locked for " << m_Wait.giveUpMs / 1000.0 << " s";
+    } else {
+        text << error.Reason();
+    }
+    return text.str();
 }
 
 template <class Operation>

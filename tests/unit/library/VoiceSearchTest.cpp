@@ -195,4 +195,50 @@ TEST_F(LibraryFolder, InitVoicesShareOneFingerprint) {
     EXPECT_EQ(index.Find(query).size(), 256u - 9u);
 }
 
+// Folders whose names begin alike, and names with any bytes: a folder's range of paths holds
+// its banks and nothing else, however the folder is written.
+TEST_F(LibraryFolder, FolderSelectsItsBanksByPathRange) {
+    const std::vector<std::string> folders = {"b", "b c", "b0", "b.", "b\x01", "b\xFF", "b/\n"};
+    for (size_t i = 0; i < folders.size(); ++i) {
+        WriteBank("banks/" + folders[i] + "/x.s1v",
+                  "voice I1-001 Pf \"Bank " + std::to_string(i) + "\"\n");
+    }
+    VoiceIndex index(kIndexFile);
+    index.Update({"banks"});
+    const std::string b = "banks/b/x.s1v I1-001 Pf Bank 0";
+    const std::string nested = "banks/b/\n/x.s1v I1-001 Pf Bank 6";
+    EXPECT_EQ(Rows(index, "", {"banks/b"}), (std::vector<std::string>{nested, b}));
+    EXPECT_EQ(Rows(index, "", {"banks/b/"}), (std::vector<std::string>{nested, b}));
+    EXPECT_EQ(Rows(index, "", {Absolute("banks/b") + "/./"}), (std::vector<std::string>{nested, b}));
+    EXPECT_EQ(Rows(index, "", {"banks/b c"}),
+              std::vector<std::string>{"banks/b c/x.s1v I1-001 Pf Bank 1"});
+    EXPECT_EQ(Rows(index, "", {"banks/b\xFF"}),
+              std::vector<std::string>{"banks/b\xFF/x.s1v I1-001 Pf Bank 5"});
+    EXPECT_EQ(Rows(index, "", {"banks/b/\n"}), std::vector<std::string>{nested});
+    EXPECT_EQ(Rows(index, "", {"banks"}).size(), folders.size());
+}
+
+// A search goes on after a voice it gave: the rest equals what a whole search gives after it.
+TEST_F(LibraryFolder, SearchGoesOnAfterAVoice) {
+    WriteBank("banks/A.s1v", kFirst);
+    WriteBank("banks/sub/B.s1v", kSecond);
+    VoiceIndex index(kIndexFile);
+    index.Update({"banks"});
+    VoiceQuery query{"", {"banks"}, "", false, {}};
+    const std::vector<VoiceMatch> all = index.Find(query);
+    ASSERT_EQ(all.size(), kEvery.size());
+    for (size_t from = 0; from < all.size(); ++from) {
+        std::vector<VoiceMatch> rest;
+        index.Each(
+            query,
+            [&](VoiceMatch&& match) {
+                rest.push_back(std::move(match));
+                return rest.size() < 2;
+            },
+            MatchKey{all[from].path, all[from].slot});
+        const auto next = all.begin() + static_cast<ptrdiff_t>(from) + 1;
+        EXPECT_EQ(rest, std::vector<VoiceMatch>(next, std::min(next + 2, all.end()))) << from;
+    }
+}
+
 }  // namespace
