@@ -31,12 +31,24 @@ int64_t Nanoseconds(const timespec& time) {
 
 // The kernel's own views and the places where only it puts things.
 constexpr std::array<const char*, 4> kSystemFolders = {"/proc", "/sys", "/dev", "/run"};
-constexpr std::array<long, 18> kPseudoFileSystems = {
-    PROC_SUPER_MAGIC,   SYSFS_MAGIC,        DEVPTS_SUPER_MAGIC, CGROUP_SUPER_MAGIC,
-    CGROUP2_SUPER_MAGIC, DEBUGFS_MAGIC,     TRACEFS_MAGIC,      SECURITYFS_MAGIC,
-    BPF_FS_MAGIC,       PSTOREFS_MAGIC,     HUGETLBFS_MAGIC,    BINFMTFS_MAGIC,
-    NSFS_MAGIC,         EFIVARFS_MAGIC,     SELINUX_MAGIC,      AUTOFS_SUPER_MAGIC,
-    0x19800202 /* mqueue */, 0x65735543 /* fusectl */};
+constexpr std::array<long, 18> kPseudoFileSystems = {PROC_SUPER_MAGIC,
+                                                     SYSFS_MAGIC,
+                                                     DEVPTS_SUPER_MAGIC,
+                                                     CGROUP_SUPER_MAGIC,
+                                                     CGROUP2_SUPER_MAGIC,
+                                                     DEBUGFS_MAGIC,
+                                                     TRACEFS_MAGIC,
+                                                     SECURITYFS_MAGIC,
+                                                     BPF_FS_MAGIC,
+                                                     PSTOREFS_MAGIC,
+                                                     HUGETLBFS_MAGIC,
+                                                     BINFMTFS_MAGIC,
+                                                     NSFS_MAGIC,
+                                                     EFIVARFS_MAGIC,
+                                                     SELINUX_MAGIC,
+                                                     AUTOFS_SUPER_MAGIC,
+                                                     0x19800202 /* mqueue */,
+                                                     0x65735543 /* fusectl */};
 
 }  // namespace
 
@@ -110,8 +122,8 @@ void FolderWalk::AddEntry(const std::string& path, std::string_view name, dev_t 
     const bool bank = !name.empty() && IsBankName(name);
     // A dangling link is nothing to report; a folder too deep to name is.
     if (!bank && (name.empty() || (!found && error != ENOENT))) {
-        m_Problems.push_back({path, std::string("Cannot open folder: ") +
-                                        std::strerror(found ? ENOTDIR : error)});
+        m_Problems.push_back(
+            {path, std::string("Cannot open folder: ") + std::strerror(found ? ENOTDIR : error)});
         return;
     }
     if (!bank) {
@@ -121,7 +133,11 @@ void FolderWalk::AddEntry(const std::string& path, std::string_view name, dev_t 
         m_Banks.push_back({path, 0, 0, 0, 0, 0, "Not a regular file"});
         return;
     }
-    m_Banks.push_back({path, static_cast<int64_t>(info.st_size), Nanoseconds(info.st_mtim),
-                       Nanoseconds(info.st_ctim), static_cast<uint64_t>(info.st_dev),
-                       static_cast<uint64_t>(info.st_ino), {}});
+    m_Banks.push_back({path,
+                       static_cast<int64_t>(info.st_size),
+                       Nanoseconds(info.st_mtim),
+                       Nanoseconds(info.st_ctim),
+                       static_cast<uint64_t>(info.st_dev),
+                       static_cast<uint64_t>(info.st_ino),
+                       {}});
 }

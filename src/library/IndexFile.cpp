@@ -136,7 +136,7 @@ IndexFile::Kind IndexFile::KindOf(SqliteDatabase& db) {
     if (application != kApplicationId) {
         return Kind::Foreign;
     }
-    return version == kSchemaVersion ? Kind::Index
+    return version == kSchemaVersion  ? Kind::Index
            : version < kSchemaVersion ? Kind::Outdated
                                       : Kind::Foreign;
 }

@@ -79,7 +79,8 @@ ScanReport VoiceIndex::Update(const std::vector<std::string>& folders, const Sca
         return {};
     }
     try {
-        return Guarded([&](SqliteDatabase& db) { return IndexScanner(db).Update(folders, control); });
+        return Guarded(
+            [&](SqliteDatabase& db) { return IndexScanner(db).Update(folders, control); });
     } catch (const SqliteError& error) {
         if (!error.IsUnwritable()) {
             throw SqliteError(Described(error), error.m_Code, error.m_SystemError);

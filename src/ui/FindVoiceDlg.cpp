@@ -64,6 +64,8 @@ FindVoiceDlg::FindVoiceDlg(QWidget* parent, Hooks hooks)
     CreateControls();
     connect(m_Scan.get(), &BackgroundScan::Progress, this, &FindVoiceDlg::OnProgress);
     connect(m_Scan.get(), &BackgroundScan::Finished, this, &FindVoiceDlg::OnScanEnded);
+    // As the command line says it on standard error: the index is locked by another program.
+    connect(m_Scan.get(), &BackgroundScan::Waiting, m_Status, &QLabel::setText);
     resize(640, 420);
 }
 
@@ -181,8 +183,8 @@ void FindVoiceDlg::Query() {
         return;
     }
     VoiceQuery query;
-    // Names are compared as the bytes the voice list shows as Latin-1.
-    query.text = m_Text->text().toLatin1().toStdString();
+    // Compared with the names as the voice list shows them, Latin-1 letters in either case.
+    query.text = m_Text->text().toStdString();
     query.folders = {m_Folder.toStdString()};
     query.category = m_Category->currentData().toString().toStdString();
     query.showInits = m_ShowInits->isChecked();

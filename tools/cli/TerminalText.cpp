@@ -60,9 +60,12 @@ std::string TerminalText::Row(std::string_view row) {
 // The length of the well-formed UTF-8 character at the start of text, or 0.
 size_t TerminalText::CharacterLength(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text[0]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3
-                                                                    : lead < 0xF5       ? 4
-                                                                                        : 0;
+    const size_t length = lead < 0x80   ? 1
+                          : lead < 0xC2 ? 0
+                          : lead < 0xE0 ? 2
+                          : lead < 0xF0 ? 3
+                          : lead < 0xF5 ? 4
+                                        : 0;
     if (length == 0 || length > text.size()) {
         return 0;
     }

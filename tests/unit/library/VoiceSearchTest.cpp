@@ -209,7 +209,8 @@ TEST_F(LibraryFolder, FolderSelectsItsBanksByPathRange) {
     const std::string nested = "banks/b/\n/x.s1v I1-001 Pf Bank 6";
     EXPECT_EQ(Rows(index, "", {"banks/b"}), (std::vector<std::string>{nested, b}));
     EXPECT_EQ(Rows(index, "", {"banks/b/"}), (std::vector<std::string>{nested, b}));
-    EXPECT_EQ(Rows(index, "", {Absolute("banks/b") + "/./"}), (std::vector<std::string>{nested, b}));
+    EXPECT_EQ(Rows(index, "", {Absolute("banks/b") + "/./"}),
+              (std::vector<std::string>{nested, b}));
     EXPECT_EQ(Rows(index, "", {"banks/b c"}),
               std::vector<std::string>{"banks/b c/x.s1v I1-001 Pf Bank 1"});
     EXPECT_EQ(Rows(index, "", {"banks/b\xFF"}),
