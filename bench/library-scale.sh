@@ -33,16 +33,23 @@ make_bank() {
     done >"$work/desc"
     "$bankgen" "$work/desc" "$work/unique/B$n.s1v"
 }
-mkdir -p "$work/unique"
+mkdir -p "$work/unique" "$work/before" "$work/after"
 for ((n = 0; n < unique; n++)); do make_bank "$n"; done
+# Every tenth bank is a link to one of these, then to one of the others: a change of its own
+# files' link counts (and so change times) alone.
+for ((n = 0; n < 30; n++)); do
+    cp "$work/unique/B$n.s1v" "$work/before/B$n.s1v"
+    cp "$work/unique/B$((n + 30)).s1v" "$work/after/B$n.s1v"
+done
 
 # COUNT banks under DIR in folders of PER banks, hard links to the unique ones.
 collection() {
     local dir=$1 count=$2 per=$3 i
     for ((i = 0; i < count; i++)); do
-        local folder="$dir/d$((i / per))"
+        local folder="$dir/d$((i / per))" source="$work/unique/B$((i % unique)).s1v"
         ((i % per)) || mkdir -p "$folder"
-        ln "$work/unique/B$((i % unique)).s1v" "$folder/b$i.s1v"
+        ((i % 10)) || source="$work/before/B$((i % 30)).s1v"
+        ln "$source" "$folder/b$i.s1v"
     done
 }
 
@@ -83,17 +90,16 @@ for size in $sizes; do
     XDG_CACHE_HOME="$work/alone" "$cli" find x --in "$work/c/f3" >/dev/null 2>&1 || true
     echo "  baseline, an index of f3 alone: $(XDG_CACHE_HOME="$work/alone" repeat "$cli" find grand --in "$work/c/f3")"
     echo "find \"\" --in ALL, warm: $(repeat "$cli" find "" --in "$work/c")"
-    # A tenth of the banks changed: replaced by a copy of another bank.
+    # A tenth of the banks changed: each replaced by another bank.
     for ((i = 0; i < size; i += 10)); do
         f="$work/c/d$((i / 200))/b$i.s1v"
         rm "$f"
-        ln "$work/unique/B$(((i + 1) % unique)).s1v" "$f"
-        touch "$f"
+        ln "$work/after/B$((i % 30)).s1v" "$f"
     done
     echo "re-scan, a tenth changed: $(measure "$cli" find x --in "$work/c" | awk '{printf "%s s, %.0f MB peak", $1, $2 / 1024}')"
     echo "index after the re-scan: $(per_bank "$total")"
     if [ -n "$probe" ]; then
-        echo "Find window, ALL, empty name: $(measure "$probe" "$work/c" | awk '{printf "%s s, %.0f MB peak", $1, $2 / 1024}')"
+        echo "Find window, ALL, empty name: $(QT_QPA_PLATFORM=offscreen measure "$probe" "$work/c" | awk '{printf "%s s, %.0f MB peak", $1, $2 / 1024}')"
     fi
 done
 

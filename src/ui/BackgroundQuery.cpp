@@ -42,7 +42,10 @@ void BackgroundQuery::Run() {
             if (!index) {
                 index = std::make_unique<VoiceIndex>();
             }
-            answer.matches = index->Find(question.query);
+            answer.pages = std::make_shared<const MatchPages>(*index, question.query, [this] {
+                const std::lock_guard relock(m_Mutex);
+                return m_Waiting.has_value() || m_Stop;
+            });
             if (question.problems) {
                 answer.problems = index->Problems(question.query.folders);
             }

@@ -80,10 +80,8 @@ void FindVoiceDlg::CreateControls() {
     m_Category = Tagged(new QComboBox(this), 1102);
     FillCategories(m_Category);
     m_ShowInits = Tagged(new QCheckBox(QStringLiteral("Show Inits"), this), 1103);
-    m_FolderLine = Tagged(new QLabel(this), 1104);
-    m_FolderLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_FolderLine->setFrameShape(QFrame::StyledPanel);
-    m_FolderLine->setFrameShadow(QFrame::Sunken);
+    m_SearchIn = Tagged(new QComboBox(this), 1104);
+    m_SearchIn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPushButton* pick = Button(QStringLiteral("Folder..."), 1105, this);
     CreateResultList();
     m_Progress = Tagged(new QProgressBar(this), 1107);
@@ -96,6 +94,8 @@ void FindVoiceDlg::CreateControls() {
     connect(m_Category, &QComboBox::currentIndexChanged, this, &FindVoiceDlg::Query);
     connect(m_ShowInits, &QCheckBox::toggled, this, &FindVoiceDlg::Query);
     connect(pick, &QPushButton::clicked, this, &FindVoiceDlg::PickFolder);
+    connect(m_SearchIn, &QComboBox::activated, this,
+            [this](int item) { SearchIn(m_SearchIn->itemData(item).toByteArray()); });
     connect(m_Cancel, &QPushButton::clicked, this, [this] { m_Scan->Cancel(); });
     LayOut(pick);
 }
@@ -130,7 +130,7 @@ void FindVoiceDlg::LayOut(QPushButton* pick) {
     query->addWidget(m_Category, 0, 2);
     query->addWidget(m_ShowInits, 0, 3);
     query->addWidget(new QLabel(QStringLiteral("Search in:"), this), 1, 0);
-    query->addWidget(m_FolderLine, 1, 1, 1, 2);
+    query->addWidget(m_SearchIn, 1, 1, 1, 2);
     query->addWidget(pick, 1, 3);
     query->setColumnStretch(1, 1);
     auto* bottom = new QHBoxLayout;
@@ -143,7 +143,7 @@ void FindVoiceDlg::LayOut(QPushButton* pick) {
     layout->addLayout(bottom);
 }
 
-void FindVoiceDlg::Present(const QByteArray& folder) {
+void FindVoiceDlg::Present(const QByteArray& folder, const QByteArray& volume) {
     if (isVisible()) {
         raise();
         activateWindow();
@@ -151,16 +151,36 @@ void FindVoiceDlg::Present(const QByteArray& folder) {
     }
     show();
     m_Text->setFocus();
-    SearchIn(folder.isEmpty() ? m_Folder : folder);
+    const QByteArray chosen = folder.isEmpty() ? m_Folder : folder;
+    Offer({chosen, volume});
+    SearchIn(chosen);
+}
+
+void FindVoiceDlg::Offer(const QByteArrayList& folders) {
+    m_SearchIn->clear();
+    for (const QByteArray& folder : folders + m_Picked) {
+        if (!folder.isEmpty()) {
+            ItemOf(folder);
+        }
+    }
+}
+
+int FindVoiceDlg::ItemOf(const QByteArray& folder) {
+    const int item = m_SearchIn->findData(folder);
+    if (item >= 0) {
+        return item;
+    }
+    m_SearchIn->addItem(FolderNames::Readable(folder), folder);
+    return m_SearchIn->count() - 1;
 }
 
 void FindVoiceDlg::SearchIn(const QByteArray& folder) {
     m_Folder = folder;
-    m_FolderLine->setText(FolderNames::Readable(folder));
+    m_SearchIn->setCurrentIndex(folder.isEmpty() ? -1 : ItemOf(folder));
     m_ScanNote.clear();
     m_Status->setToolTip({});
     if (folder.isEmpty()) {
-        m_Model->SetMatches({}, folder);
+        m_Model->SetPages({}, folder);
         m_Status->setText(QStringLiteral("Choose a folder to search in."));
         return;
     }
@@ -173,7 +193,10 @@ void FindVoiceDlg::PickFolder() {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Search In"),
                                                              QFile::decodeName(m_Folder));
     if (!folder.isEmpty()) {
-        SearchIn(QFile::encodeName(folder));
+        const QByteArray picked = QFile::encodeName(folder);
+        m_Picked.removeAll(picked);
+        m_Picked.prepend(picked);
+        SearchIn(picked);
     }
 }
 
@@ -193,11 +216,11 @@ void FindVoiceDlg::Query() {
 
 void FindVoiceDlg::OnAnswer(QueryAnswer answer) {
     if (!answer.error.isEmpty()) {
-        m_Model->SetMatches({}, m_Folder);
+        m_Model->SetPages({}, m_Folder);
         m_Status->setText(QStringLiteral("The voice index cannot be read: ") + answer.error);
         return;
     }
-    m_Model->SetMatches(std::move(answer.matches), m_Folder);
+    m_Model->SetPages(std::move(answer.pages), m_Folder);
     if (answer.problems) {
         NoteProblems(*answer.problems);
         m_ProblemsDue = false;
@@ -253,13 +276,13 @@ void FindVoiceDlg::ShowScanning(bool on) {
     m_Cancel->setVisible(on);
 }
 
-const VoiceMatch* FindVoiceDlg::Chosen() const {
+std::optional<VoiceMatch> FindVoiceDlg::Chosen() const {
     const QModelIndexList rows = m_Results->selectionModel()->selectedRows();
-    return rows.isEmpty() ? nullptr : m_Model->Match(rows.first().row());
+    return rows.isEmpty() ? std::nullopt : m_Model->Match(rows.first().row());
 }
 
 bool FindVoiceDlg::Choose() {
-    const VoiceMatch* match = Chosen();
+    const std::optional<VoiceMatch> match = Chosen();
     if (!match) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LibraryFolder.h"
@@ -188,6 +189,27 @@ TEST_F(IndexScanTest, MissingFolderIsAProblemAndEmptiesItsPart) {
     EXPECT_EQ(report.folderProblems[0].text, "Cannot open folder: No such file or directory");
     EXPECT_EQ(report.removed, 1u);
     EXPECT_TRUE(Rows(m_Index, "").empty());
+}
+
+// A search beside a scan of the same folder, on another connection: it answers at once with the
+// batches the scan has stored so far.
+TEST_F(IndexScanTest, SearchAnswersWhileAScanRuns) {
+    constexpr size_t kBanks = 2 * IndexScanner::kBatch + 1;
+    for (size_t bank = 0; bank < kBanks; ++bank) {
+        Save("banks/" + std::to_string(bank) + ".s1v", "Bank " + std::to_string(bank));
+    }
+    std::vector<size_t> seen;
+    ScanControl control;
+    control.progress = [&](const ScanProgress& progress) {
+        std::thread search([&] {
+            VoiceIndex other(kIndexFile);
+            EXPECT_EQ(Rows(other, "bank").size(), progress.banksRead);
+            seen.push_back(progress.banksRead);
+        });
+        search.join();
+    };
+    m_Index.Update({"banks"}, control);
+    EXPECT_EQ(seen, (std::vector<size_t>{IndexScanner::kBatch, 2 * IndexScanner::kBatch, kBanks}));
 }
 
 TEST_F(IndexScanTest, CancelledScanWritesNothingHalfDone) {

@@ -6,6 +6,7 @@
 
 #include "LibraryFolder.h"
 #include "library/BankReader.h"
+#include "library/MatchPages.h"
 
 namespace {
 
@@ -240,6 +241,25 @@ TEST_F(LibraryFolder, SearchGoesOnAfterAVoice) {
         const auto next = all.begin() + static_cast<ptrdiff_t>(from) + 1;
         EXPECT_EQ(rest, std::vector<VoiceMatch>(next, std::min(next + 2, all.end()))) << from;
     }
+}
+
+// The window's pages, read one by one, give what one whole search gives, in the same order.
+TEST_F(LibraryFolder, PagesGiveTheWholeSearchInOrder) {
+    for (const char* bank : {"banks/A.s1v", "banks/sub/B.s1v", "banks/sub c/C.s1v"}) {
+        WriteBank(bank, kFirst);
+    }
+    VoiceIndex index(kIndexFile);
+    index.Update({"banks"});
+    VoiceQuery query{"", {"banks"}, "", true, {}};
+    const std::vector<VoiceMatch> all = index.Find(query);
+    const MatchPages pages(index, query);
+    ASSERT_EQ(pages.Count(), 3u * 256u);
+    std::vector<VoiceMatch> paged;
+    for (size_t page = 0; page * MatchPages::kPageSize < pages.Count(); ++page) {
+        const std::vector<VoiceMatch> rows = pages.Page(index, page);
+        paged.insert(paged.end(), rows.begin(), rows.end());
+    }
+    EXPECT_TRUE(paged == all);
 }
 
 }  // namespace
