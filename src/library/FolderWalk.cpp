@@ -1,6 +1,7 @@
 #include "library/FolderWalk.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -73,7 +74,7 @@ bool FolderWalk::IsVirtual(const std::string& path, const struct stat& info, dev
 
 bool FolderWalk::Walk(const std::string& folder) {
     std::vector<Pending> pending;
-    AddEntry(folder, {}, 0, pending);
+    AddEntry(folder, {}, {AT_FDCWD, 0}, pending);
     while (!pending.empty()) {
         if (m_Cancel && m_Cancel->load()) {
             return false;
@@ -101,19 +102,21 @@ void FolderWalk::Visit(const Pending& folder, std::vector<Pending>& pending) {
         if (entry->d_type == DT_REG && !IsBankName(name)) {
             continue;
         }
-        AddEntry(Child(folder.path, name), name, folder.device, pending);
+        AddEntry(Child(folder.path, name), name, {dirfd(dir.get()), folder.device}, pending);
     }
 }
 
 // An empty name stands for a folder named by the caller, which must be a folder and is entered
 // whatever it is.
-void FolderWalk::AddEntry(const std::string& path, std::string_view name, dev_t parent,
+void FolderWalk::AddEntry(const std::string& path, std::string_view name, Parent parent,
                           std::vector<Pending>& pending) {
     struct stat info {};
-    const bool found = stat(path.c_str(), &info) == 0;
+    // By name in the open folder: the kernel need not walk the whole path again.
+    const bool found = name.empty() ? stat(path.c_str(), &info) == 0
+                                    : fstatat(parent.fd, std::string(name).c_str(), &info, 0) == 0;
     const int error = errno;
     if (found && S_ISDIR(info.st_mode)) {
-        if ((name.empty() || !IsVirtual(path, info, parent)) &&
+        if ((name.empty() || !IsVirtual(path, info, parent.device)) &&
             m_Visited.emplace(info.st_dev, info.st_ino).second) {
             pending.push_back({path, info.st_dev});
         }

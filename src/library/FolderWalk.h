@@ -53,8 +53,14 @@ private:
         dev_t device;
     };
 
+    // The open folder an entry was read from, and its device.
+    struct Parent {
+        int fd;
+        dev_t device;
+    };
+
     void Visit(const Pending& folder, std::vector<Pending>& pending);
-    void AddEntry(const std::string& path, std::string_view name, dev_t parent,
+    void AddEntry(const std::string& path, std::string_view name, Parent parent,
                   std::vector<Pending>& pending);
 
     const std::atomic<bool>* m_Cancel;

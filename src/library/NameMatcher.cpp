@@ -78,11 +78,30 @@ std::string NameMatcher::Latin1(std::string_view utf8) {
 
 std::string NameMatcher::Fold(std::string_view text) {
     std::string folded(text);
-    for (char& c : folded) {
-        const auto byte = static_cast<unsigned char>(c);
+    size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, each compared as signed after its top bit is flipped: a bank's
+    // names are folded for every search of it.
+    const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
+    for (; i + 16 <= folded.size(); i += 16) {
+        auto* place = reinterpret_cast<__m128i*>(folded.data() + i);
+        const __m128i bytes = _mm_loadu_si128(place);
+        const __m128i t = _mm_xor_si128(bytes, top);
+        const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi8(t, _mm_set1_epi8('A' - 0x81)),
+                                            _mm_cmpgt_epi8(_mm_set1_epi8('Z' - 0x7F), t));
+        const __m128i latin =
+            _mm_andnot_si128(_mm_cmpeq_epi8(t, _mm_set1_epi8(0xD7 - 0x80)),
+                             _mm_and_si128(_mm_cmpgt_epi8(t, _mm_set1_epi8(0xC0 - 0x81)),
+                                           _mm_cmpgt_epi8(_mm_set1_epi8(0xDE - 0x7F), t)));
+        const __m128i add = _mm_and_si128(_mm_or_si128(ascii, latin), _mm_set1_epi8(0x20));
+        _mm_storeu_si128(place, _mm_add_epi8(bytes, add));
+    }
+#endif
+    for (; i < folded.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(folded[i]);
         // ASCII and Latin-1 capitals lie 0x20 below their small letters; 0xD7 is the sign ×.
         if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)) {
-            c = static_cast<char>(byte + 0x20);
+            folded[i] = static_cast<char>(byte + 0x20);
         }
     }
     return folded;

@@ -42,12 +42,23 @@ private:
 };
 
 // Prints each voice as the index gives it; false once standard output cannot be written.
-bool PrintMatch(const VoiceMatch& match) {
-    const std::string row = TerminalText::Utf8(match.path) + '\t' +
-                            VoiceBank::SlotOfVoice(match.slot) + '\t' + match.code + '\t' +
-                            TerminalText::Latin1(match.name) + '\n';
-    return std::fwrite(row.data(), 1, row.size(), stdout) == row.size();
-}
+class MatchPrinter {
+public:
+    bool operator()(const VoiceMatch& match) {
+        // A bank's voices come together: its path is escaped once.
+        if (match.path != m_Path) {
+            m_Path = match.path;
+            m_Shown = TerminalText::Utf8(match.path);
+        }
+        const std::string row = m_Shown + '\t' + VoiceBank::SlotOfVoice(match.slot) + '\t' +
+                                match.code + '\t' + TerminalText::Latin1(match.name) + '\n';
+        return std::fwrite(row.data(), 1, row.size(), stdout) == row.size();
+    }
+
+private:
+    std::string m_Path;
+    std::string m_Shown;
+};
 
 void Warn(const std::string& text) {
     std::fprintf(stderr, "find: %s\n", TerminalText::Utf8(text).c_str());
@@ -121,9 +132,10 @@ int FindCommand::Run(const std::vector<std::string>& args) {
         for (const std::string& warning : index.Warnings()) {
             Warn("warning: " + warning);
         }
+        MatchPrinter print;
         const bool written = index.Each(query, [&](VoiceMatch&& match) {
             ++found;
-            return PrintMatch(match);
+            return print(match);
         });
         for (const std::string& file : index.SetAside()) {
             Warn("the damaged voice index was kept as " + file + " and rebuilt");
