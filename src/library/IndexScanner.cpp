@@ -99,7 +99,13 @@ void IndexScanner::ReadChanged(const std::vector<FoundBank>& toRead, int64_t byt
         const size_t end = std::min(toRead.size(), begin + kBatch);
         const std::vector<FoundBank> batch(toRead.begin() + static_cast<ptrdiff_t>(begin),
                                            toRead.begin() + static_cast<ptrdiff_t>(end));
-        Store(batch, Read(batch));
+        const std::vector<BankRecord> records = Read(batch);
+        // Reading took a while: a cancel meanwhile stores nothing more.
+        if (Cancelled(control)) {
+            report.cancelled = true;
+            break;
+        }
+        Store(batch, records);
         report.read = end;
         for (size_t i = begin; i < end; ++i) {
             bytesRead += toRead[i].size;

@@ -44,17 +44,19 @@ void SqliteDatabase::WaitingSince(std::chrono::steady_clock::time_point start) {
     }
 }
 
-// Polled rather than left to SQLite's own timeout, so that the wait can be told about.
+// Polled rather than left to SQLite's own timeout, so that the wait can be told about and
+// cancelled; a cancel that comes while it sleeps is honoured before the lock is tried again.
 int SqliteDatabase::OnBusy(void* self, int count) {
     auto& db = *static_cast<SqliteDatabase*>(self);
+    const auto cancelled = [&db] { return db.m_Wait.cancel && db.m_Wait.cancel->load(); };
     const auto now = std::chrono::steady_clock::now();
     const auto start = count == 0 ? now : db.m_WaitStart;
-    if (now - start >= std::chrono::milliseconds(db.m_Wait.giveUpMs)) {
+    if (now - start >= std::chrono::milliseconds(db.m_Wait.giveUpMs) || cancelled()) {
         return 0;
     }
     db.WaitingSince(start);
     std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 1 : 10));
-    return 1;
+    return cancelled() ? 0 : 1;
 }
 
 void SqliteDatabase::Exec(const std::string& sql) {

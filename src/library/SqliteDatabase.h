@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -12,6 +13,8 @@ struct LockWait {
     int giveUpMs = 10000;
     // Told once a wait has lasted noticeMs: what is waited for.
     std::function<void(const std::string&)> notice;
+    // Set: the wait ends at once, as a wait given up does.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // One connection to an SQLite database file, through SQLite's C interface.

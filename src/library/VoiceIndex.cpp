@@ -82,12 +82,17 @@ ScanReport VoiceIndex::Update(const std::vector<std::string>& folders, const Sca
         return Guarded(
             [&](SqliteDatabase& db) { return IndexScanner(db).Update(folders, control); });
     } catch (const SqliteError& error) {
-        if (!error.IsUnwritable()) {
+        ScanReport report;
+        // A scan cancelled while it waited for a lock stores nothing more.
+        report.cancelled = error.IsBusy() && control.cancel && control.cancel->load();
+        if (!report.cancelled && !error.IsUnwritable()) {
             throw SqliteError(Described(error), error.m_Code, error.m_SystemError);
         }
-        NoteUnwritable(error.Reason());
+        if (!report.cancelled) {
+            NoteUnwritable(error.Reason());
+        }
+        return report;
     }
-    return {};
 }
 
 bool VoiceIndex::Each(const VoiceQuery& query, const MatchSink& each,

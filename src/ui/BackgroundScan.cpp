@@ -36,6 +36,7 @@ void BackgroundScan::Scan(const std::vector<std::string>& folders) {
     QString error;
     try {
         LockWait wait;
+        wait.cancel = &m_Cancel;
         wait.notice = [this](const std::string& text) {
             emit Waiting(QString::fromLocal8Bit(text));
         };

@@ -150,7 +150,9 @@ void FindVoiceTest::listFollowsTyping() {
         QVERIFY(user.Visible(kFind));
         QCOMPARE(user.Text(kFolder), QString::fromUtf8(user.Volume()));
         QVERIFY(WaitRows(user, DemoFound("")));
-        QVERIFY(!user.Visible(kProgress) && !user.Visible(kCancel));
+        // The rows may show from a batch the scan stored before the scan has ended.
+        QVERIFY(QTest::qWaitFor([&] { return !user.Visible(kProgress) && !user.Visible(kCancel); },
+                                kPatience));
         if (inits) {
             QVERIFY(user.Click(kFindInits));
         }
@@ -322,7 +324,9 @@ void FindVoiceTest::searchesChosenFolderPagedAsFindPrints() {
                                    {"Demo2.s1v", Demo("Demo2.s1v")},
                                    {"sub/Demo1.s1v", Demo("Demo1.s1v")}},
                                   "", "", true);
-    QList<QPair<QString, QString>> everyBank;
+    // The volume holds the demo banks too, and capitals sort first.
+    QList<QPair<QString, QString>> everyBank = {{"Demo1.s1v", Demo("Demo1.s1v")},
+                                                {"Demo2.s1v", Demo("Demo2.s1v")}};
     for (const auto& [path, demo] : {copies[3], copies[0], copies[1], copies[2], copies[4]}) {
         everyBank.append({path, Demo(demo)});
     }
@@ -331,7 +335,7 @@ void FindVoiceTest::searchesChosenFolderPagedAsFindPrints() {
     user.Run([&] {
         QVERIFY(user.WaitIdle());
         QVERIFY(OpenFind(user));
-        QCOMPARE(user.Text(kFolder), user.VolumePath("a"));
+        QCOMPARE(user.Text(kFolder), user.VolumePath("a/"));
         QVERIFY(user.Click(kFindInits));
         QVERIFY(
             QTest::qWaitFor([&] { return user.Rows(kResults).size() == inA.size(); }, kPatience));
