@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTest>
-#include <QTreeView>
 #include <cstdio>
 
 #include "FindVoiceDlg.h"
@@ -35,7 +34,7 @@ int main(int argc, char** argv) {
     find.Present(QByteArray(argv[1]), QByteArray(argv[1]));
     auto* status = Control<QLabel>(find, 1109);
     auto* progress = Control<QProgressBar>(find, 1107);
-    auto* results = Control<QTreeView>(find, 1106);
+    auto* results = Control<QAbstractItemView>(find, 1106);
     // Without a bound: a large folder's first scan takes as long as it takes.
     while (progress->isVisible() || !status->text().contains(QStringLiteral("found"))) {
         QTest::qWait(20);

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -102,15 +102,22 @@ void FindVoiceDlg::CreateControls() {
 
 void FindVoiceDlg::CreateResultList() {
     m_Model = new FindResultModel(this);
-    m_Results = Tagged(new QTreeView(this), 1106);
+    // A table rather than a tree view: a tree keeps an item for every row, 200 MB for a few
+    // million voices, where a table asks the model only for the rows it shows.
+    m_Results = Tagged(new QTableView(this), 1106);
     m_Results->setModel(m_Model);
-    m_Results->setRootIsDecorated(false);
-    m_Results->setUniformRowHeights(true);
-    m_Results->setAllColumnsShowFocus(true);
+    m_Results->setShowGrid(false);
+    m_Results->setWordWrap(false);
+    m_Results->setTabKeyNavigation(false);
     m_Results->setSelectionMode(QAbstractItemView::SingleSelection);
     m_Results->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QHeaderView* rows = m_Results->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 4);
     // Measured once from the font: measuring a quarter of a million rows would stall.
-    QHeaderView* header = m_Results->header();
+    QHeaderView* header = m_Results->horizontalHeader();
+    header->setHighlightSections(false);
     header->setStretchLastSection(false);
     header->setSectionResizeMode(FindResultModel::kBank, QHeaderView::Stretch);
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
@@ -120,7 +127,7 @@ void FindVoiceDlg::CreateResultList() {
     // The selection, not the current row: focus coming in makes a row current, never chosen.
     connect(m_Results->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Choose(); });
-    connect(m_Results, &QTreeView::doubleClicked, this, &FindVoiceDlg::Send);
+    connect(m_Results, &QTableView::doubleClicked, this, &FindVoiceDlg::Send);
 }
 
 void FindVoiceDlg::LayOut(QPushButton* pick) {

@@ -19,7 +19,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTreeView;
+class QTableView;
 struct QueryAnswer;
 struct ScanProblem;
 
@@ -87,7 +87,7 @@ private:
     QCheckBox* m_ShowInits = nullptr;
     QComboBox* m_SearchIn = nullptr;
     QByteArrayList m_Picked;
-    QTreeView* m_Results = nullptr;
+    QTableView* m_Results = nullptr;
     FindResultModel* m_Model = nullptr;
     QProgressBar* m_Progress = nullptr;
     QPushButton* m_Cancel = nullptr;
