@@ -18,8 +18,11 @@ MatchPages::MatchPages(VoiceIndex& index, const VoiceQuery& query,
 }
 
 std::vector<VoiceMatch> MatchPages::Page(VoiceIndex& index, size_t page) const {
-    if (page == 0 || page > m_Starts.size()) {
-        return page == 0 ? m_First : std::vector<VoiceMatch>{};
+    if (page == 0) {
+        return m_First;
+    }
+    if (page > m_Starts.size()) {
+        return {};
     }
     std::vector<VoiceMatch> matches;
     index.Each(

@@ -21,7 +21,9 @@ public:
 
     size_t Count() const { return m_Count; }
     const VoiceQuery& Query() const { return m_Query; }
-    // The page's voices, read from the index (the first one is kept from the count).
+    // The first page, kept from the count.
+    const std::vector<VoiceMatch>& First() const { return m_First; }
+    // A later page's voices, read from the index.
     std::vector<VoiceMatch> Page(VoiceIndex& index, size_t page) const;
 
 private:

@@ -29,10 +29,11 @@ const VoiceMatch* FindResultModel::Cached(int row) const {
     if (found == m_Cache.end()) {
         std::vector<VoiceMatch> matches;
         try {
-            if (!m_Reader) {
+            // Opened only for a later page: the first comes with the count.
+            if (page > 0 && !m_Reader) {
                 m_Reader = std::make_unique<VoiceIndex>();
             }
-            matches = m_Pages->Page(*m_Reader, page);
+            matches = page == 0 ? m_Pages->First() : m_Pages->Page(*m_Reader, page);
         } catch (const std::exception&) {
             m_Reader.reset();
         }
