@@ -1,7 +1,8 @@
 #include "library/IndexScanner.h"
 
+#include <algorithm>
 #include <chrono>
-#include <unordered_map>
+#include <iterator>
 
 #include "library/BankColumns.h"
 #include "library/BankReader.h"
@@ -20,65 +21,59 @@ bool Cancelled(const ScanControl& control) {
 
 }  // namespace
 
-bool IndexScanner::Known::Unchanged(const FoundBank& now) const {
-    // A problem is looked at again every time: a file made readable keeps its time.
-    return readable && was.size == now.size && was.mtimeNs == now.mtimeNs &&
-           was.ctimeNs == now.ctimeNs && was.device == now.device && was.inode == now.inode;
+// A problem is looked at again every time: a file made readable keeps its time.
+bool IndexScanner::Unchanged(const SqliteStatement& row, const FoundBank& now) {
+    return row.Int(6) != 0 && row.Int(1) == now.size && row.Int(2) == now.mtimeNs &&
+           row.Int(3) == now.ctimeNs && static_cast<uint64_t>(row.Int(4)) == now.device &&
+           static_cast<uint64_t>(row.Int(5)) == now.inode;
 }
 
 ScanReport IndexScanner::Update(const std::vector<std::string>& folders,
                                 const ScanControl& control) {
     ScanReport report;
     FolderWalk walk(control.cancel);
-    std::unordered_map<std::string, Known> known;
-    SqliteStatement select(m_Db.Handle(),
-                           "SELECT path, size, mtime_ns, ctime_ns, device, inode, problem IS NULL"
-                           " FROM bank WHERE path >= ?1 AND path < ?2");
-    for (const std::string& folder : folders) {
-        const FolderScope scope(folder);
+    const std::vector<FolderScope> scopes = FolderScope::Disjoint(folders);
+    for (const FolderScope& scope : scopes) {
         if (!walk.Walk(scope.Folder())) {
             report.cancelled = true;
             return report;
         }
+    }
+    report.folderProblems = std::move(walk.m_Problems);
+    std::vector<FoundBank>& found = walk.m_Banks;
+    std::sort(found.begin(), found.end(),
+              [](const FoundBank& a, const FoundBank& b) { return a.path < b.path; });
+
+    // The banks found and the index's rows, both in order of path, side by side: nothing but
+    // the walk's own list is held, whatever the index holds.
+    std::vector<FoundBank> toRead;
+    std::vector<std::string> vanished;
+    SqliteStatement select(m_Db.Handle(),
+                           "SELECT path, size, mtime_ns, ctime_ns, device, inode, problem IS NULL"
+                           " FROM bank WHERE path >= ?1 AND path < ?2 ORDER BY path");
+    auto next = found.begin();
+    for (const FolderScope& scope : scopes) {
         select.BindBlob(1, scope.Low()).BindBlob(2, scope.High());
         while (select.Step()) {
-            FoundBank was{{},
-                          select.Int(1),
-                          select.Int(2),
-                          select.Int(3),
-                          static_cast<uint64_t>(select.Int(4)),
-                          static_cast<uint64_t>(select.Int(5)),
-                          {}};
-            known[std::string(select.Bytes(0))] = {std::move(was), select.Int(6) != 0};
+            const std::string_view path = select.Bytes(0);
+            for (; next != found.end() && next->path < path; ++next) {
+                toRead.push_back(std::move(*next));
+            }
+            if (next == found.end() || next->path != path) {
+                vanished.emplace_back(path);
+            } else if (Unchanged(select, *next++)) {
+                ++report.unchanged;
+            } else {
+                toRead.push_back(std::move(next[-1]));
+            }
         }
         select.Reset();
     }
-    report.folderProblems = std::move(walk.m_Problems);
-
-    std::vector<FoundBank> toRead;
-    int64_t bytesToRead = 0;
-    for (FoundBank& bank : walk.m_Banks) {
-        const auto it = known.find(bank.path);
-        const bool unchanged = it != known.end() && it->second.Unchanged(bank);
-        if (it != known.end()) {
-            known.erase(it);
-        }
-        if (unchanged) {
-            ++report.unchanged;
-        } else {
-            bytesToRead += bank.size;
-            toRead.push_back(std::move(bank));
-        }
-    }
-    walk.m_Banks = {};
-    std::vector<std::string> vanished;
-    for (const auto& [path, was] : known) {
-        vanished.push_back(path);
-    }
-    known = {};
+    std::move(next, found.end(), std::back_inserter(toRead));
+    found = {};
     Remove(vanished);
     report.removed = vanished.size();
-    ReadChanged(toRead, bytesToRead, control, report);
+    ReadChanged(toRead, control, report);
     if (report.read > 0 || report.removed > 0) {
         // What the scan wrote goes into the file now, not at some later program's write, and
         // the log starts again from its beginning.
@@ -87,8 +82,12 @@ ScanReport IndexScanner::Update(const std::vector<std::string>& folders,
     return report;
 }
 
-void IndexScanner::ReadChanged(const std::vector<FoundBank>& toRead, int64_t bytesToRead,
-                               const ScanControl& control, ScanReport& report) {
+void IndexScanner::ReadChanged(const std::vector<FoundBank>& toRead, const ScanControl& control,
+                               ScanReport& report) {
+    int64_t bytesToRead = 0;
+    for (const FoundBank& bank : toRead) {
+        bytesToRead += bank.size;
+    }
     const Clock::time_point start = Clock::now();
     int64_t bytesRead = 0;
     for (size_t begin = 0; begin < toRead.size(); begin += kBatch) {

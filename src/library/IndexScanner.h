@@ -10,6 +10,7 @@
 #include "library/FolderWalk.h"
 
 class SqliteDatabase;
+class SqliteStatement;
 
 struct ScanProgress {
     size_t banksRead = 0;
@@ -49,14 +50,10 @@ public:
     static std::vector<BankRecord> Read(const std::vector<FoundBank>& banks);
 
 private:
-    struct Known {
-        FoundBank was;
-        bool readable;
-        bool Unchanged(const FoundBank& now) const;
-    };
-
-    void ReadChanged(const std::vector<FoundBank>& toRead, int64_t bytesToRead,
-                     const ScanControl& control, ScanReport& report);
+    // The row (path, size, times, device, inode, readable) still describes the file.
+    static bool Unchanged(const SqliteStatement& row, const FoundBank& now);
+    void ReadChanged(const std::vector<FoundBank>& toRead, const ScanControl& control,
+                     ScanReport& report);
 
     void Remove(const std::vector<std::string>& paths);
 

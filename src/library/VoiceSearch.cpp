@@ -1,7 +1,5 @@
 #include "library/VoiceSearch.h"
 
-#include <algorithm>
-
 #include <sqlite3.h>
 
 #include "library/FolderScope.h"
@@ -19,22 +17,6 @@ bool Keeps(const VoiceQuery& query, const std::string& code, const std::string& 
            (query.showInits || !VoiceBank::IsInitName(name));
 }
 
-// The folders' ranges of paths in order, each once: a folder inside another one given adds
-// nothing, so no voice is found twice.
-std::vector<FolderScope> Disjoint(const std::vector<std::string>& folders) {
-    std::vector<FolderScope> scopes(folders.begin(), folders.end());
-    std::sort(scopes.begin(), scopes.end(),
-              [](const FolderScope& a, const FolderScope& b) { return a.Low() < b.Low(); });
-    std::vector<FolderScope> disjoint;
-    for (FolderScope& scope : scopes) {
-        // Ranges of folders nest or lie apart, and the outer one sorts first.
-        if (disjoint.empty() || scope.Low() >= disjoint.back().High()) {
-            disjoint.push_back(std::move(scope));
-        }
-    }
-    return disjoint;
-}
-
 }  // namespace
 
 bool VoiceSearch::Each(const VoiceQuery& query, const MatchSink& each,
@@ -43,7 +25,7 @@ bool VoiceSearch::Each(const VoiceQuery& query, const MatchSink& each,
     SqliteStatement banks(m_Db.Handle(),
                           "SELECT path, codes, names, fingerprints FROM bank"
                           " WHERE path >= ?1 AND path < ?2 AND problem IS NULL ORDER BY path");
-    for (const FolderScope& scope : Disjoint(query.folders)) {
+    for (const FolderScope& scope : FolderScope::Disjoint(query.folders)) {
         if (after && after->path >= scope.High()) {
             continue;
         }
@@ -86,7 +68,7 @@ std::vector<ScanProblem> VoiceSearch::Problems(const std::vector<std::string>& f
                            "SELECT path, problem FROM bank"
                            " WHERE path >= ?1 AND path < ?2 AND problem IS NOT NULL"
                            " ORDER BY path");
-    for (const FolderScope& scope : Disjoint(folders)) {
+    for (const FolderScope& scope : FolderScope::Disjoint(folders)) {
         select.BindBlob(1, scope.Low()).BindBlob(2, scope.High());
         while (select.Step()) {
             problems.push_back({std::string(select.Bytes(0)), std::string(select.Bytes(1))});
