@@ -7,7 +7,7 @@ MatchPages::MatchPages(VoiceIndex& index, const VoiceQuery& query,
     : m_Query(query) {
     index.Each(query, [&](VoiceMatch&& match) {
         ++m_Count;
-        if (m_Count % kPageSize == 0) {
+        if (m_Count % kPageSize == 0 && m_Count < kListed) {
             m_Starts.push_back({match.path, match.slot});
         }
         if (m_Count <= kPageSize) {

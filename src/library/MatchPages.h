@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -14,12 +15,17 @@ class VoiceIndex;
 class MatchPages {
 public:
     static constexpr size_t kPageSize = 256;
+    // Voices beyond are counted but have no pages: no one scrolls through more, and a list view
+    // spends a few bytes on each row it has.
+    static constexpr size_t kListed = 250000;
 
     MatchPages() = default;
     // Counts the query's voices; stop, asked as it goes, gives up early (leaving a partial count).
     MatchPages(VoiceIndex& index, const VoiceQuery& query, const std::function<bool()>& stop = {});
 
     size_t Count() const { return m_Count; }
+    // The voices that have pages: the first kListed.
+    size_t Listed() const { return std::min(m_Count, kListed); }
     const VoiceQuery& Query() const { return m_Query; }
     // The first page, kept from the count.
     const std::vector<VoiceMatch>& First() const { return m_First; }

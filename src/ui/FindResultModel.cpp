@@ -21,7 +21,7 @@ void FindResultModel::SetPages(std::shared_ptr<const MatchPages> pages, const QB
 
 // A page that cannot be read shows as empty rows; the next search says why.
 const VoiceMatch* FindResultModel::Cached(int row) const {
-    if (!m_Pages || row < 0 || size_t(row) >= m_Pages->Count()) {
+    if (!m_Pages || row < 0 || size_t(row) >= m_Pages->Listed()) {
         return nullptr;
     }
     const size_t page = size_t(row) / MatchPages::kPageSize;
@@ -54,7 +54,11 @@ std::optional<VoiceMatch> FindResultModel::Match(int row) const {
 }
 
 int FindResultModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !m_Pages ? 0 : int(m_Pages->Count());
+    return parent.isValid() || !m_Pages ? 0 : int(m_Pages->Listed());
+}
+
+size_t FindResultModel::Found() const {
+    return m_Pages ? m_Pages->Count() : 0;
 }
 
 int FindResultModel::columnCount(const QModelIndex& parent) const {

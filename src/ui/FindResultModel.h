@@ -26,6 +26,8 @@ public:
 
     // folder: the file system's bytes of the folder searched.
     void SetPages(std::shared_ptr<const MatchPages> pages, const QByteArray& folder);
+    // Every voice the search found; the rows are the first MatchPages::kListed of them.
+    size_t Found() const;
     // The row's voice, or none.
     std::optional<VoiceMatch> Match(int row) const;
 

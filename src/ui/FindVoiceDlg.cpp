@@ -232,10 +232,13 @@ void FindVoiceDlg::OnAnswer(QueryAnswer answer) {
         NoteProblems(*answer.problems);
         m_ProblemsDue = false;
     }
-    const int found = m_Model->rowCount();
-    m_Status->setText((found == 1 ? QStringLiteral("1 voice found.")
-                                  : QStringLiteral("%1 voices found.").arg(found)) +
-                      m_ScanNote);
+    const size_t found = m_Model->Found();
+    QString text = found == 1 ? QStringLiteral("1 voice found.")
+                              : QStringLiteral("%1 voices found.").arg(found);
+    if (found > size_t(m_Model->rowCount())) {
+        text += QStringLiteral(" The first %1 are listed.").arg(m_Model->rowCount());
+    }
+    m_Status->setText(text + m_ScanNote);
 }
 
 void FindVoiceDlg::OnProgress(qulonglong read, qulonglong toRead) {
