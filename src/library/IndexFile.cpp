@@ -45,12 +45,10 @@ CREATE VIEW voice (path, slot, code, name, fingerprint) AS
 
 constexpr int kAttempts = 3;
 constexpr const char* kDropSchema = "DROP VIEW IF EXISTS voice; DROP TABLE IF EXISTS bank";
-// A search reads only its folders' rows. The first 16 MB of the file (2,000 banks) are mapped,
-// so their pages cost no copy through the kernel; beyond that a small cache serves, so that
-// memory does not grow with the index.
+// A search reads only its folders' rows, through a small cache, so that memory does not grow
+// with the index.
 constexpr const char* kConnection =
-    "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-4096; PRAGMA mmap_size=16777216;"
-    " PRAGMA journal_size_limit=4194304";
+    "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-4096; PRAGMA journal_size_limit=4194304";
 
 // Switching a new file to WAL takes it whole for a moment; a connection doing the same meanwhile
 // is answered "busy" at once instead of being waited for, so the switch is tried again.

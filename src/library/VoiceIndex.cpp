@@ -5,18 +5,22 @@
 #include "library/SqliteDatabase.h"
 #include "library/SqliteError.h"
 
-VoiceIndex::VoiceIndex(const std::filesystem::path& file, LockWait wait)
-    : m_File(file), m_Wait(std::move(wait)) {
+VoiceIndex::VoiceIndex(const std::filesystem::path& file, LockWait wait, size_t mapped)
+    : m_File(file), m_Wait(std::move(wait)), m_Mapped(mapped) {
     Reopen();
 }
 
 VoiceIndex::~VoiceIndex() = default;
 
 void VoiceIndex::Reopen() {
+    m_Db = Opened();
+    m_Db->Exec("PRAGMA mmap_size=" + std::to_string(m_Mapped));
+}
+
+std::unique_ptr<SqliteDatabase> VoiceIndex::Opened() {
     try {
         if (!m_ReadOnly) {
-            m_Db = IndexFile::Open(m_File, m_SetAside, m_Wait);
-            return;
+            return IndexFile::Open(m_File, m_SetAside, m_Wait);
         }
     } catch (const SqliteError& error) {
         if (!error.IsUnwritable()) {
@@ -27,7 +31,7 @@ void VoiceIndex::Reopen() {
         NoteUnwritable(error.code().message());
     }
     try {
-        m_Db = IndexFile::OpenForReading(m_File, m_Wait);
+        return IndexFile::OpenForReading(m_File, m_Wait);
     } catch (const SqliteError& error) {
         throw SqliteError(Described(error), error.m_Code, error.m_SystemError);
     }

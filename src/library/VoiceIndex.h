@@ -20,8 +20,12 @@ class SqliteError;
 // programs may use the same file at once.
 class VoiceIndex {
 public:
+    // The first 16 MB of the file (2,000 banks) are mapped by default, so that a search's pages
+    // cost no copy through the kernel; a program that keeps several connections open maps less.
+    static constexpr size_t kMapped = 16 << 20;
+
     explicit VoiceIndex(const std::filesystem::path& file = IndexFile::DefaultPath(),
-                        LockWait wait = {});
+                        LockWait wait = {}, size_t mapped = kMapped);
     ~VoiceIndex();
 
     ScanReport Update(const std::vector<std::string>& folders, const ScanControl& control = {});
@@ -44,11 +48,13 @@ private:
     template <class Operation>
     auto Named(Operation operation);
     void Reopen();
+    std::unique_ptr<SqliteDatabase> Opened();
     void NoteUnwritable(const std::string& reason);
     std::string Described(const SqliteError& error) const;
 
     std::filesystem::path m_File;
     LockWait m_Wait;
+    size_t m_Mapped;
     std::vector<std::string> m_SetAside;
     std::vector<std::string> m_Warnings;
     bool m_ReadOnly = false;

@@ -40,7 +40,8 @@ void BackgroundScan::Scan(const std::vector<std::string>& folders) {
         wait.notice = [this](const std::string& text) {
             emit Waiting(QString::fromLocal8Bit(text));
         };
-        VoiceIndex index(IndexFile::DefaultPath(), wait);
+        // Unmapped, as the window's other connections are: they are open at the same time.
+        VoiceIndex index(IndexFile::DefaultPath(), wait, 0);
         ScanControl control;
         control.cancel = &m_Cancel;
         control.progress = [this](const ScanProgress& progress) {

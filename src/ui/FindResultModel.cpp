@@ -31,7 +31,7 @@ const VoiceMatch* FindResultModel::Cached(int row) const {
         try {
             // Opened only for a later page: the first comes with the count.
             if (page > 0 && !m_Reader) {
-                m_Reader = std::make_unique<VoiceIndex>();
+                m_Reader = std::make_unique<VoiceIndex>(IndexFile::DefaultPath(), LockWait{}, 0);
             }
             matches = page == 0 ? m_Pages->First() : m_Pages->Page(*m_Reader, page);
         } catch (const std::exception&) {
