@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <cstdint>
 #include <set>
@@ -12,6 +14,11 @@ struct FoundBank {
     std::string path;
     int64_t size = 0;
     int64_t mtimeNs = 0;
+    // Banks unpacked from one archive share size and time: the file's identity and change time
+    // tell two of them apart when they swap places.
+    int64_t ctimeNs = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
     std::string problem;
 };
 
@@ -22,7 +29,9 @@ struct ScanProblem {
 };
 
 // Finds the bank files ("*.s1v", any case) under folders, following symbolic links but entering
-// each folder once, so a link loop ends.
+// each folder once, so a link loop ends and a mount never leads into itself. File systems that
+// hold no files (/proc, /sys, /dev, /run and the like mounted anywhere) are not entered unless
+// the walk starts in one.
 class FolderWalk {
 public:
     explicit FolderWalk(const std::atomic<bool>* cancel) : m_Cancel(cancel) {}
@@ -34,11 +43,25 @@ public:
     std::vector<ScanProblem> m_Problems;
 
     static bool IsBankName(std::string_view name);
+    // A folder the walk leaves out when it meets it: path and what stat gave for it, beside the
+    // device of the folder that holds it.
+    static bool IsVirtual(const std::string& path, const struct stat& info, dev_t parent);
 
 private:
-    void Visit(const std::string& folder, std::vector<std::string>& pending);
-    void AddEntry(const std::string& path, std::string_view name,
-                  std::vector<std::string>& pending);
+    struct Pending {
+        std::string path;
+        dev_t device;
+    };
+
+    // The open folder an entry was read from, and its device.
+    struct Parent {
+        int fd;
+        dev_t device;
+    };
+
+    void Visit(const Pending& folder, std::vector<Pending>& pending);
+    void AddEntry(const std::string& path, std::string_view name, Parent parent,
+                  std::vector<Pending>& pending);
 
     const std::atomic<bool>* m_Cancel;
     std::set<std::pair<uint64_t, uint64_t>> m_Visited;  // device, inode

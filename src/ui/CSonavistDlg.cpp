@@ -290,7 +290,12 @@ void CSonavistDlg::OnFind() {
         m_FindDlg = new FindVoiceDlg(
             this, {show, [this] { Guarded([this] { m_Browser.SendSelected(); }); }});
     }
-    m_FindDlg->Present(m_Controls.m_FolderTree->SelectedVolume());
+    const CFolderTree* tree = m_Controls.m_FolderTree;
+    const QTreeWidgetItem* item = tree->selectedItems().value(0);
+    const QByteArray volume = tree->SelectedVolume();
+    const QByteArray folder = item ? tree->GetItemPath(item) : QByteArray();
+    // The folder chosen, unless the tree's choice is no folder of a volume (the network's list).
+    m_FindDlg->Present(folder.startsWith(volume) ? folder : volume, volume);
 }
 
 // Beside the window, on the MIDI In chosen now, until it is closed.

@@ -46,14 +46,27 @@ private:
     std::chrono::steady_clock::time_point m_Last{};
 };
 
-bool PrintMatches(const std::vector<VoiceMatch>& matches) {
-    for (const VoiceMatch& match : matches) {
-        const std::string row = TerminalText::Utf8(match.path) + '\t' +
-                                VoiceBank::SlotOfVoice(match.slot) + '\t' + match.code + '\t' +
-                                TerminalText::Latin1(match.name) + '\n';
-        std::fwrite(row.data(), 1, row.size(), stdout);
+// Prints each voice as the index gives it; false once standard output cannot be written.
+class MatchPrinter {
+public:
+    bool operator()(const VoiceMatch& match) {
+        // A bank's voices come together: its path is escaped once.
+        if (match.path != m_Path) {
+            m_Path = match.path;
+            m_Shown = TerminalText::Utf8(match.path);
+        }
+        const std::string row = m_Shown + '\t' + VoiceBank::SlotOfVoice(match.slot) + '\t' +
+                                match.code + '\t' + TerminalText::Latin1(match.name) + '\n';
+        return std::fwrite(row.data(), 1, row.size(), stdout) == row.size();
     }
-    return StandardOutput::Flush();
+
+private:
+    std::string m_Path;
+    std::string m_Shown;
+};
+
+void Warn(const std::string& text) {
+    std::fprintf(stderr, "find: %s\n", TerminalText::Utf8(text).c_str());
 }
 
 // A folder named from the current one cannot be searched once that is gone: 0, or 1 after saying
@@ -125,29 +138,37 @@ int FindCommand::Run(const std::vector<std::string>& args) {
     if (const int status = Parse(args, query)) {
         return status;
     }
-    std::vector<VoiceMatch> matches;
+    size_t found = 0;
     try {
-        VoiceIndex index;
+        LockWait wait;
+        wait.notice = Warn;
+        VoiceIndex index(IndexFile::DefaultPath(), wait);
         ProgressLine progress;
         ScanControl control;
         control.progress = std::ref(progress);
         const ScanReport report = index.Update(query.folders, control);
-        matches = index.Find(query);
+        for (const std::string& warning : index.Warnings()) {
+            Warn("warning: " + warning);
+        }
+        MatchPrinter print;
+        const bool written = index.Each(query, [&](VoiceMatch&& match) {
+            ++found;
+            return print(match);
+        });
+        for (const std::string& file : index.SetAside()) {
+            Warn("the damaged voice index was kept as " + file + " and rebuilt");
+        }
+        // The reason is told once, when the command ends.
+        if (!written || !StandardOutput::Flush()) {
+            return 1;
+        }
         std::vector<ScanProblem> problems = report.folderProblems;
         const std::vector<ScanProblem> banks = index.Problems(query.folders);
         problems.insert(problems.end(), banks.begin(), banks.end());
-        for (const std::string& file : index.SetAside()) {
-            std::fprintf(stderr, "find: the damaged voice index was kept as %s and rebuilt\n",
-                         file.c_str());
-        }
-        // The reason is told once, when the command ends.
-        if (!PrintMatches(matches)) {
-            return 1;
-        }
         PrintProblems(problems);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "sonavist-cli: find: %s\n", error.what());
+        std::fprintf(stderr, "sonavist-cli: find: %s\n", TerminalText::Utf8(error.what()).c_str());
         return 1;
     }
-    return matches.empty() ? 1 : 0;
+    return found == 0 ? 1 : 0;
 }
