@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "voice/VoiceBank.h"
+#include "voice/VoiceDumpFile.h"
 
 namespace {
 
-constexpr size_t kVoices = VoiceBank::kVoiceCount;
+constexpr size_t kMaxVoices = VoiceDumpFile::kMaxVoices;
 
 size_t Slot(int slot) {
     return static_cast<size_t>(slot);
@@ -15,12 +16,13 @@ size_t Slot(int slot) {
 }  // namespace
 
 std::array<std::string, 3> BankColumns::Pack(const std::vector<IndexedVoice>& voices) {
-    std::string codes(kVoices * kCodeWidth, ' ');
-    std::string names(kVoices * kNameWidth, '\0');
-    std::string fingerprints(kVoices * kFingerprintWidth, '\0');
+    const size_t count = voices.size();
+    std::string codes(count * kCodeWidth, ' ');
+    std::string names(count * kNameWidth, '\0');
+    std::string fingerprints(count * kFingerprintWidth, '\0');
     for (const IndexedVoice& voice : voices) {
         const size_t slot = Slot(voice.slot);
-        if (slot >= kVoices) {
+        if (slot >= count) {
             continue;
         }
         std::memcpy(&codes[slot * kCodeWidth], voice.code.data(),
@@ -36,8 +38,9 @@ std::array<std::string, 3> BankColumns::Pack(const std::vector<IndexedVoice>& vo
 }
 
 bool BankColumns::IsWhole() const {
-    return codes.size() == kVoices * kCodeWidth && names.size() == kVoices * kNameWidth &&
-           fingerprints.size() == kVoices * kFingerprintWidth;
+    const size_t voices = codes.size() / kCodeWidth;
+    return voices <= kMaxVoices && codes.size() == voices * kCodeWidth &&
+           names.size() == voices * kNameWidth && fingerprints.size() == voices * kFingerprintWidth;
 }
 
 std::string BankColumns::Code(int slot) const {

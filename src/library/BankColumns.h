@@ -8,9 +8,10 @@
 
 #include "library/BankReader.h"
 
-// A bank's 256 voices as three columns of fixed-width fields in slot order, the way the index
-// keeps them: one row a bank, so a scan writes 1,000 rows rather than 256,000 and a search reads
-// a few megabytes in one pass. The views point into the row being read.
+// A file's voices (a bank's 256, a file of dumps' 0 to 999) as three columns of fixed-width
+// fields in slot order, the way the index keeps them: one row a file, so a scan writes 1,000
+// rows rather than 256,000 and a search reads a few megabytes in one pass. A file of dumps takes
+// only the room of the voices it has. The views point into the row being read.
 struct BankColumns {
     static constexpr size_t kCodeWidth = 2;
     static constexpr size_t kNameWidth = 13;        // 12 bytes, zero-padded, and a zero
@@ -20,9 +21,10 @@ struct BankColumns {
     std::string_view names;
     std::string_view fingerprints;
 
-    // The three columns' bytes, in the order above.
+    // The three columns' bytes, in the order above, for voices in slot order from 0.
     static std::array<std::string, 3> Pack(const std::vector<IndexedVoice>& voices);
-    // False when a column has not the size 256 voices give (a damaged index).
+    // False when the columns do not hold the same number of voices, at most 999 (a damaged
+    // index).
     bool IsWhole() const;
 
     std::string Code(int slot) const;

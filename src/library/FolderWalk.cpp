@@ -53,12 +53,15 @@ constexpr std::array<long, 18> kPseudoFileSystems = {PROC_SUPER_MAGIC,
 
 }  // namespace
 
-bool FolderWalk::IsBankName(std::string_view name) {
-    if (name.size() < 4) {
+bool FolderWalk::IsVoiceFileName(std::string_view name) {
+    if (name.size() < 4 || name[name.size() - 4] != '.') {
         return false;
     }
-    const std::string_view ext = name.substr(name.size() - 4);
-    return ext[0] == '.' && (ext[1] | 0x20) == 's' && ext[2] == '1' && (ext[3] | 0x20) == 'v';
+    std::string ext(name.substr(name.size() - 3));
+    for (char& c : ext) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    return ext == "s1v" || ext == "syx" || ext == "mid";
 }
 
 bool FolderWalk::IsVirtual(const std::string& path, const struct stat& info, dev_t parent) {
@@ -99,7 +102,7 @@ void FolderWalk::Visit(const Pending& folder, std::vector<Pending>& pending) {
             continue;
         }
         // Most entries are plain files of other kinds: no need to look closer.
-        if (entry->d_type == DT_REG && !IsBankName(name)) {
+        if (entry->d_type == DT_REG && !IsVoiceFileName(name)) {
             continue;
         }
         AddEntry(Child(folder.path, name), name, {dirfd(dir.get()), folder.device}, pending);
@@ -122,7 +125,7 @@ void FolderWalk::AddEntry(const std::string& path, std::string_view name, Parent
         }
         return;
     }
-    const bool bank = !name.empty() && IsBankName(name);
+    const bool bank = !name.empty() && IsVoiceFileName(name);
     // A dangling link is nothing to report; a folder too deep to name is.
     if (!bank && (name.empty() || (!found && error != ENOENT))) {
         m_Problems.push_back(

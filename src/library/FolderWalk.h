@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-// A bank file found on disk. A "*.s1v" that is no regular file carries a problem instead.
+// A voice file found on disk: a bank or a file of voice dumps, both called banks here. One of
+// those names that is no regular file carries a problem instead.
 struct FoundBank {
     std::string path;
     int64_t size = 0;
@@ -28,7 +29,7 @@ struct ScanProblem {
     std::string text;
 };
 
-// Finds the bank files ("*.s1v", any case) under folders, following symbolic links but entering
+// Finds the voice files (IsVoiceFileName) under folders, following symbolic links but entering
 // each folder once, so a link loop ends and a mount never leads into itself. File systems that
 // hold no files (/proc, /sys, /dev, /run and the like mounted anywhere) are not entered unless
 // the walk starts in one.
@@ -42,7 +43,8 @@ public:
     std::vector<FoundBank> m_Banks;
     std::vector<ScanProblem> m_Problems;
 
-    static bool IsBankName(std::string_view name);
+    // A bank ("*.s1v") or a file of voice dumps ("*.syx", "*.mid"), in any case.
+    static bool IsVoiceFileName(std::string_view name);
     // A folder the walk leaves out when it meets it: path and what stat gave for it, beside the
     // device of the folder that holds it.
     static bool IsVirtual(const std::string& path, const struct stat& info, dev_t parent);

@@ -18,8 +18,9 @@
 
 namespace {
 
-// One row a bank; its voices in fixed-width columns (BankColumns), and the view "voice" showing
-// them one row a voice for anyone reading the file with the sqlite3 shell. A search selects the
+// One row a voice file (a bank, or a file of dumps with as many voices as it has); its voices in
+// fixed-width columns (BankColumns), and the view "voice" showing them one row a voice for anyone
+// reading the file with the sqlite3 shell. A search selects the
 // rows of its folders by a range of paths in the path index. Names are folded as they are
 // searched, not kept twice: a bank takes 6 kB of the file, two to a page.
 constexpr const char* kSchema = R"(
@@ -37,10 +38,10 @@ CREATE TABLE bank (
     fingerprints BLOB
 );
 CREATE VIEW voice (path, slot, code, name, fingerprint) AS
-    WITH RECURSIVE slots (slot) AS (SELECT 0 UNION ALL SELECT slot + 1 FROM slots WHERE slot < 255)
+    WITH RECURSIVE slots (slot) AS (SELECT 0 UNION ALL SELECT slot + 1 FROM slots WHERE slot < 998)
     SELECT path, slot, substr(codes, slot * 2 + 1, 2), rtrim(substr(names, slot * 13 + 1, 12), x'00'),
            hex(substr(fingerprints, slot * 8 + 1, 8))
-    FROM bank JOIN slots WHERE problem IS NULL;
+    FROM bank JOIN slots WHERE problem IS NULL AND slot * 2 < length(codes);
 )";
 
 constexpr int kAttempts = 3;

@@ -12,7 +12,7 @@
 class IndexFile {
 public:
     static constexpr int kApplicationId = 0x534E5649;
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // $XDG_CACHE_HOME/Sonavist/voices.sqlite, else ~/.cache/Sonavist/voices.sqlite.
     static std::filesystem::path DefaultPath();

@@ -5,6 +5,7 @@
 
 #include "voice/EX5Patch.h"
 #include "voice/VoiceBank.h"
+#include "voice/VoiceDump.h"
 
 namespace {
 
@@ -16,17 +17,30 @@ constexpr size_t kMaxData =
 
 uint64_t VoiceFingerprint::Of(const VoiceBank& bank, int voice,
                               const std::array<int, 4>& elements) {
-    std::array<uint8_t, kMaxData> data;
-    const std::span<const uint8_t> common = bank.CommonBlock(voice).subspan(kParametersStart);
-    std::memcpy(data.data(), common.data(), common.size());
-    size_t length = common.size();
+    std::vector<std::span<const uint8_t>> blocks;
     for (const int block : elements) {
-        if (block < 0) {
-            continue;
+        if (block >= 0) {
+            blocks.push_back(bank.ElementBlock(block));
         }
-        const std::span<const uint8_t> element = bank.ElementBlock(block);
+    }
+    return OfBlocks(bank.CommonBlock(voice), blocks);
+}
+
+uint64_t VoiceFingerprint::Of(const VoiceDump& dump) {
+    const std::vector<std::span<const uint8_t>> blocks(dump.m_Elements.begin(),
+                                                       dump.m_Elements.end());
+    return OfBlocks(dump.m_Common, blocks);
+}
+
+uint64_t VoiceFingerprint::OfBlocks(std::span<const uint8_t> common,
+                                    const std::vector<std::span<const uint8_t>>& elements) {
+    std::array<uint8_t, kMaxData> data;
+    const std::span<const uint8_t> parameters = common.subspan(kParametersStart);
+    std::memcpy(data.data(), parameters.data(), parameters.size());
+    size_t length = parameters.size();
+    for (const std::span<const uint8_t> element : elements) {
         // The dump leaves such a block out.
-        if (element[0] == EX5Patch::kUnusedElement) {
+        if (element[0] == EX5Patch::kUnusedElement || length + element.size() > data.size()) {
             continue;
         }
         std::memcpy(data.data() + length, element.data(), element.size());

@@ -31,7 +31,7 @@
 #include "ui/bank/BankWindows.h"
 #include "ui/receive/ReceiveVoicesDlg.h"
 #include "voice/EX5Patch.h"
-#include "voice/VoiceBank.h"
+#include "voice/VoiceFile.h"
 
 namespace {
 
@@ -282,8 +282,9 @@ void CSonavistDlg::OnFind() {
             const qsizetype name = bank.lastIndexOf(CFolderTree::kSeparator) + 1;
             bool shown = false;
             Guarded([&] {
-                shown = m_Browser.ShowVoice(bank.left(name), bank.mid(name),
-                                            QString::fromStdString(VoiceBank::SlotOfVoice(slot)));
+                shown = m_Browser.ShowVoice(
+                    bank.left(name), bank.mid(name),
+                    QString::fromStdString(VoiceFile::SlotText(bank.toStdString(), slot)));
             });
             return shown;
         };

@@ -4,7 +4,7 @@
 
 #include "FolderNames.h"
 #include "library/VoiceIndex.h"
-#include "voice/VoiceBank.h"
+#include "voice/VoiceFile.h"
 
 FindResultModel::FindResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -85,7 +85,7 @@ QVariant FindResultModel::data(const QModelIndex& index, int role) const {
         case kBank:
             return BankText(match->path);
         case kSlot:
-            return QString::fromStdString(VoiceBank::SlotOfVoice(match->slot));
+            return QString::fromStdString(VoiceFile::SlotText(match->path, match->slot));
         case kCode:
             return QString::fromLatin1(match->code);
         default:

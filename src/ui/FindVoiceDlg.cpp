@@ -132,9 +132,10 @@ void FindVoiceDlg::CreateResultList() {
     connect(m_Results, &QTableView::doubleClicked, this, &FindVoiceDlg::Send);
     VoiceDragSource::Attach(m_Results, [this](const QModelIndex& index) -> QMimeData* {
         const std::optional<VoiceMatch> match = m_Model->Match(index.row());
-        return match ? VoiceMime{QByteArray::fromStdString(match->path), match->slot, false}.Data(
-                           QString::fromLatin1(match->name))
-                     : nullptr;
+        return match
+                   ? VoiceMime{QByteArray::fromStdString(match->path), match->slot, false, {}}.Data(
+                         QString::fromLatin1(match->name))
+                   : nullptr;
     });
 }
 

@@ -180,11 +180,10 @@ void VoiceBrowser::WireVoiceList() {
     VoiceDragSource::Attach(m_VoiceList, [this](const QModelIndex& index) -> QMimeData* {
         const QString row = index.data().toString();
         const int voice = m_Bank->VoiceOfRow(row.toLatin1().toStdString());
-        // A bank window takes voices from banks only, so far.
-        if (!m_BankLoaded || voice < 0 || VoiceDumpFile::IsDumpFileName(BankPath().toStdString())) {
+        if (!m_BankLoaded || voice < 0) {
             return nullptr;
         }
-        return VoiceMime{BankPath(), voice, false}.Data(row);
+        return VoiceMime{BankPath(), voice, false, {}}.Data(row);
     });
 }
 

@@ -95,7 +95,7 @@ std::span<const uint8_t> VoiceDumpFile::CommonBlock(int voice) const {
     return m_Voices[static_cast<size_t>(voice)].m_Common;
 }
 
-std::string VoiceDumpFile::SlotText(int voice) const {
+std::string VoiceDumpFile::SlotOfVoice(int voice) {
     char slot[16];
     std::snprintf(slot, sizeof slot, "M-%03d", voice + 1);
     return slot;

@@ -27,6 +27,8 @@ public:
     // All or nothing, as for a bank. Raises "Cannot open input file #1", "Cannot read voice file
     // #1" or "Not a Standard MIDI File".
     void Load(const std::string& path) override;
+    // The slot text of a voice number: "M-001" for 0.
+    static std::string SlotOfVoice(int voice);
     // The number 1 to 999 of a slot text "M-001" to "M-999", or -1.
     static int SlotNumber(const std::string& slot);
 
@@ -38,9 +40,12 @@ public:
     // Voice dumps found beyond the 999th, which have no slot.
     int DumpsLeftOut() const { return m_LeftOut; }
 
+    // The blocks of a voice; voice is 0 to VoiceCount() - 1.
+    const VoiceDump& Voice(int voice) const { return m_Voices[static_cast<size_t>(voice)]; }
+
     int VoiceCount() const override { return static_cast<int>(m_Voices.size()); }
     std::span<const uint8_t> CommonBlock(int voice) const override;
-    std::string SlotText(int voice) const override;
+    std::string SlotText(int voice) const override { return SlotOfVoice(voice); }
     int VoiceOfSlot(const std::string& slot) const override;
     std::string SlotRange() const override;
     bool AssemblePatch(EX5Patch& patch, const std::string& row) const override;

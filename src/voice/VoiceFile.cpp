@@ -10,6 +10,11 @@ std::unique_ptr<VoiceSource> VoiceFile::Make(const std::string& path) {
     return std::make_unique<VoiceBank>();
 }
 
+std::string VoiceFile::SlotText(const std::string& path, int voice) {
+    return VoiceDumpFile::IsDumpFileName(path) ? VoiceDumpFile::SlotOfVoice(voice)
+                                               : VoiceBank::SlotOfVoice(voice);
+}
+
 std::unique_ptr<VoiceSource> VoiceFile::Load(const std::string& path, bool showInits) {
     std::unique_ptr<VoiceSource> source = Make(path);
     source->Load(path);

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ui/BankRows.h"
 #include "ui/ControlIds.h"
 #include "ui/MessageBoxAnswer.h"
 #include "ui/Popups.h"
@@ -58,6 +59,7 @@ private slots:
 
     void dragFromVoiceListPutsUndoRedoSave();
     void copyAndPasteFromVoiceList();
+    void dragFromFileOfDumps();
     void drumVoiceRefused();
     void dragWithinWindowSwaps();
     void renameWithF2_data();
@@ -182,6 +184,30 @@ void BankWindowTest::dragFromVoiceListPutsUndoRedoSave() {
         QVERIFY(m_User->PressIn(kBankSlots, Qt::Key_S, Qt::ControlModifier));
         QCOMPARE(Title(), "Demo2.s1v - Bank");
         QCOMPARE(SlotRow(4), "\tPf\tI1-005\tVelvet Grand");
+        QCOMPARE(ReadFile(Path("Demo2.s1v")), expected);
+    });
+}
+
+// A voice of a .syx file goes in as the same voice of a bank does, whatever its device number
+// and place in the file.
+void BankWindowTest::dragFromFileOfDumps() {
+    QByteArray dumps = BankRows::DumpOf(Path("Demo1.s1v"), "Ba\tI1-003\tDeep Finger");
+    QByteArray velvet = BankRows::DumpOf(Path("Demo1.s1v"), kVelvet.toLatin1());
+    velvet[2] = 0x05;
+    dumps += velvet;
+    QFile file(Path("Received.syx"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(dumps) == dumps.size());
+    file.close();
+    m_User->Run([&] {
+        OpenBank("Demo2.s1v");
+        QVERIFY(m_User->ChooseBank("Received.syx"));
+        std::unique_ptr<QMimeData> data(DragDataOfRow("Pf\tM-002\tVelvet Grand"));
+        QVERIFY(data);
+        DropOnSlot(data.get(), 4);
+        QCOMPARE(SlotRow(4), "*\tPf\tI1-005\tVelvet Grand");
+        const QByteArray expected = Put(Path("Demo2.s1v"), 4, Path("Demo1.s1v"), 0);
+        QVERIFY(m_User->PressIn(kBankSlots, Qt::Key_S, Qt::ControlModifier));
+        QCOMPARE(Title(), "Demo2.s1v - Bank");
         QCOMPARE(ReadFile(Path("Demo2.s1v")), expected);
     });
 }

@@ -185,6 +185,8 @@ void FindVoiceTest::choosingShowsVoice_data() {
     QTest::newRow("names of any bytes")
         << false << QStringLiteral("dir\u00e9/caf\u00e9.s1v\tI1-065\tBa\tFretless")
         << "Ba\tI1-065\tFretless";
+    QTest::newRow("a file of dumps") << false << "piano.syx\tM-001\tPf\tVelvet Grand"
+                                     << "Pf\tM-001\tVelvet Grand";
 }
 
 // Clicking a result opens its folder and bank in the main window and selects the voice there,
@@ -200,9 +202,13 @@ void FindVoiceTest::choosingShowsVoice() {
     QCOMPARE(::rename(QFile::encodeName(user.VolumePath("x")).constData(),
                       (folder + "/caf\xe9.s1v").constData()),
              0);
+    QFile piano(user.VolumePath("piano.syx"));
+    const QByteArray dump = BankRows::DumpOf(Demo("Demo1.s1v"), "Pf\tI1-001\tVelvet Grand");
+    QVERIFY(piano.open(QIODevice::WriteOnly) && piano.write(dump) == dump.size());
+    piano.close();
     const bool init = voice.endsWith(QStringLiteral("Init Voice"));
     const bool sub = result.startsWith(QStringLiteral("dir"));
-    const QString bank = sub ? Demo("Demo2.s1v") : Demo(qPrintable(result.section('\t', 0, 0)));
+    const QString bank = sub ? Demo("Demo2.s1v") : user.VolumePath(result.section('\t', 0, 0));
     user.Run([&] {
         QVERIFY(user.WaitIdle());
         if (catOrder) {

@@ -14,6 +14,8 @@
 #include "platform/StandardOutput.h"
 #include "voice/EX5Info.h"
 #include "voice/VoiceBank.h"
+#include "voice/VoiceDumpFile.h"
+#include "voice/VoiceFile.h"
 
 namespace {
 
@@ -55,8 +57,8 @@ public:
             m_Path = match.path;
             m_Shown = TerminalText::Utf8(match.path);
         }
-        const std::string row = m_Shown + '\t' + VoiceBank::SlotOfVoice(match.slot) + '\t' +
-                                match.code + '\t' + TerminalText::Latin1(match.name) + '\n';
+        const std::string row = m_Shown + '\t' + VoiceFile::SlotText(match.path, match.slot) +
+                                '\t' + match.code + '\t' + TerminalText::Latin1(match.name) + '\n';
         return std::fwrite(row.data(), 1, row.size(), stdout) == row.size();
     }
 
@@ -97,6 +99,26 @@ void PrintProblems(const std::vector<ScanProblem>& problems) {
 
 }  // namespace
 
+int FindCommand::SameAs(const std::string& path, const std::string& slot, VoiceQuery& query) const {
+    if (const int status = CheckSlotForm(path, slot)) {
+        return status;
+    }
+    const BankRecord record = BankReader::Read(path);
+    if (!record.problem.empty()) {
+        PrintProblems({{path, record.problem}});
+        return 1;
+    }
+    const int voice = VoiceDumpFile::IsDumpFileName(path) ? VoiceDumpFile::SlotNumber(slot) - 1
+                                                          : VoiceBank::VoiceIndexFromSlot(slot);
+    if (static_cast<size_t>(voice) >= record.voices.size()) {
+        std::fprintf(stderr, "sonavist-cli: %s has no voice %s\n", TerminalText::Utf8(path).c_str(),
+                     slot.c_str());
+        return 1;
+    }
+    query.sameAs = record.voices[static_cast<size_t>(voice)].fingerprint;
+    return 0;
+}
+
 int FindCommand::Parse(const std::vector<std::string>& args, VoiceQuery& query) const {
     std::vector<std::string> positional;
     std::vector<std::string> sameAs;
@@ -115,16 +137,9 @@ int FindCommand::Parse(const std::vector<std::string>& args, VoiceQuery& query) 
         return UsageError("give one TEXT (\"\" finds every voice)");
     }
     if (!sameAs.empty()) {
-        const int voice = VoiceBank::VoiceIndexFromSlot(sameAs[1]);
-        if (voice < 0) {
-            return UsageError("SLOT must be I1-001 to I2-128, not " + sameAs[1]);
+        if (const int status = SameAs(sameAs[0], sameAs[1], query)) {
+            return status;
         }
-        const BankRecord record = BankReader::Read(sameAs[0]);
-        if (!record.problem.empty()) {
-            PrintProblems({{sameAs[0], record.problem}});
-            return 1;
-        }
-        query.sameAs = record.voices[static_cast<size_t>(voice)].fingerprint;
     }
     query.text = positional[0];
     if (query.folders.empty()) {

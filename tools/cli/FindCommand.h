@@ -16,4 +16,6 @@ public:
 private:
     // Fills the query from the arguments; 0, or the exit status after a message.
     int Parse(const std::vector<std::string>& args, VoiceQuery& query) const;
+    // Sets the fingerprint of --same-as FILE SLOT (a bank's slot or a file of dumps' M-nnn).
+    int SameAs(const std::string& path, const std::string& slot, VoiceQuery& query) const;
 };

@@ -71,7 +71,7 @@ void BankWindow::CreateControls() {
         if (!index.isValid()) {
             return nullptr;
         }
-        const VoiceMime voice{Path(), index.row(), true};
+        const VoiceMime voice{Path(), index.row(), true, {}};
         return voice.Data(QString::fromStdString(m_Editor.Bank().VoiceRow(index.row())));
     });
     connect(m_Slots, &BankSlotView::VoiceDropped, this, [this](const VoiceMime& voice, int row) {

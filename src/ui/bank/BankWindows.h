@@ -14,6 +14,7 @@ class EX5Patch;
 class QWidget;
 struct CarriedVoice;
 struct VoiceMime;
+class VoiceSource;
 
 // The open Bank windows, one per bank file, and where a voice dropped on one of them comes from:
 // a voice of a Bank window as that window shows it, any other as its file holds it.
@@ -37,6 +38,7 @@ signals:
 private:
     BankWindow* Find(const QByteArray& path) const;
     std::optional<CarriedVoice> Take(const VoiceMime& voice, QString& refusal) const;
+    static std::unique_ptr<VoiceSource> Source(const VoiceMime& voice, QString& refusal);
 
     QWidget* m_Parent;
     Send m_Send;

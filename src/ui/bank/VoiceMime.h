@@ -6,16 +6,18 @@
 
 class QMimeData;
 
-// A voice dragged or copied out of a list: the bank file it is in (the file system's bytes) and
-// its slot, 0 to 255. Every list of voices gives the same format, so a Bank window takes a voice
-// from any of them. `edited` marks a voice of a Bank window, which is meant as that window shows
-// it rather than as the file holds it.
+// A voice dragged or copied out of a list: the file it is in (the file system's bytes) and its
+// voice, 0 to 255 in a bank, 0 to 998 (M-001 to M-999) in a file of dumps. A voice in no file (one
+// just received) travels as its bulk dump instead, the file left empty. Every list of voices
+// gives the same format, so a Bank window takes a voice from any of them. `edited` marks a voice
+// of a Bank window, which is meant as that window shows it rather than as the file holds it.
 struct VoiceMime {
     static constexpr const char* kFormat = "application/x-sonavist-voice";
 
     QByteArray bank;
     int voice = -1;
     bool edited = false;
+    QByteArray dump;
 
     // The data for a drag or the clipboard; the row text goes along as plain text.
     QMimeData* Data(const QString& text) const;

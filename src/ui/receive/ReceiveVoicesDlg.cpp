@@ -12,6 +12,8 @@
 #include "platform/AtomicFile.h"
 #include "ui/Tagged.h"
 #include "ui/WarningGuard.h"
+#include "ui/bank/VoiceDragSource.h"
+#include "ui/bank/VoiceMime.h"
 #include "voice/EX5Patch.h"
 
 namespace {
@@ -52,6 +54,12 @@ ReceiveVoicesDlg::ReceiveVoicesDlg(QWidget* parent, int32_t midiIn, const QStrin
     connect(m_List, &QListWidget::itemDoubleClicked, this,
             [this](const QListWidgetItem* item) { SendRow(item); });
     connect(&m_Timer, &QTimer::timeout, this, [this] { OnTick(); });
+    // Such a voice is in no file until saved: it travels as its dump.
+    VoiceDragSource::Attach(m_List, [this](const QModelIndex& index) -> QMimeData* {
+        const std::vector<uint8_t>& dump = m_Dumps.at(size_t(index.row()));
+        const QByteArray bytes(reinterpret_cast<const char*>(dump.data()), qsizetype(dump.size()));
+        return VoiceMime{{}, 0, false, bytes}.Data(index.data().toString());
+    });
     ShowCounts();
     m_Receiver.Open(midiIn);
     m_Timer.start(kTickMs);
@@ -84,6 +92,7 @@ void ReceiveVoicesDlg::OnMessage(std::span<const uint8_t> message) {
         ++m_Others;
         return;
     }
+    m_Dumps.emplace_back(message.begin(), message.end());
     const std::string row = m_Voices.VoiceRow(voice);
     m_List->addItem(QString::fromLatin1(row.data(), qsizetype(row.size())));
     m_Unsaved = true;

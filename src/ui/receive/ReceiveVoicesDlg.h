@@ -44,7 +44,8 @@ private:
     Send m_Send;
     MessageReceiver m_Receiver{*this};
     VoiceDumpFile m_Voices;
-    std::vector<uint8_t> m_Bytes;  // every message, as received
+    std::vector<uint8_t> m_Bytes;               // every message, as received
+    std::vector<std::vector<uint8_t>> m_Dumps;  // each listed voice's message, by row
     int m_Others = 0;
     int m_CutOff = 0;
     bool m_Unsaved = false;

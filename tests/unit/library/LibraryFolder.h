@@ -12,6 +12,7 @@
 #include "library/VoiceIndex.h"
 #include "support/ScratchFolder.h"
 #include "voice/VoiceBank.h"
+#include "voice/VoiceFile.h"
 
 // A scratch folder (the current directory) with bank files written from descriptions and the
 // index file beside them.
@@ -47,8 +48,8 @@ protected:
         const std::string base = Absolute(".");
         for (const VoiceMatch& match : matches) {
             rows.push_back(std::filesystem::path(match.path).lexically_relative(base).string() +
-                           ' ' + VoiceBank::SlotOfVoice(match.slot) + ' ' + match.code + ' ' +
-                           match.name);
+                           ' ' + VoiceFile::SlotText(match.path, match.slot) + ' ' + match.code +
+                           ' ' + match.name);
         }
         return rows;
     }
