@@ -18,10 +18,8 @@ case $action in
 start)
     running && exit 0
     # No real-time scheduling: CI runs as root in a container without it. Short periods keep the
-    # tests quick; 256 frames still carry a whole 891-byte dump in one cycle. The tests stop an
-    # instrument for longer than a job's longest wait (10 s) and continue it: the server must not
-    # remove it meanwhile, as it does with a silent client after 5 s by default.
-    JACK_NO_AUDIO_RESERVATION=1 nohup jackd --no-realtime -t 30000 -n "${JACK_DEFAULT_SERVER:-default}" \
+    # tests quick; 256 frames still carry a whole 891-byte dump in one cycle.
+    JACK_NO_AUDIO_RESERVATION=1 nohup jackd --no-realtime -n "${JACK_DEFAULT_SERVER:-default}" \
         -d dummy -r 48000 -p 256 \
         >"$state.log" 2>&1 &
     pid=$!

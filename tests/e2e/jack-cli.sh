@@ -11,14 +11,28 @@ cli=$1 ex5=$2 bank=$3 slot=$4
 work=$(mktemp -d)
 client=sonavist-cli-test-$$
 mkdir "$work/save"
-"$ex5" --name "$client" --save-dir "$work/save" >"$work/ex5.out" 2>&1 &
-pid=$!
+pid=
+start_instrument() {
+    "$ex5" --name "$client" --save-dir "$work/save" >>"$work/ex5.out" 2>&1 &
+    pid=$!
+    for _ in $(seq 100); do
+        grep -q ready "$work/ex5.out" && return 0
+        sleep 0.05
+    done
+    echo "sonavist-virtual-ex5 did not start:"; cat "$work/ex5.out"; exit 1
+}
+# The server removes a client that has not answered for its time-out (5 s without real-time
+# scheduling), which a job waiting out a stalled graph can outlast: that instrument is started
+# again, as a user would, for the jobs after it.
+continue_instrument() {
+    kill -CONT $pid
+    "$cli" ports 2>/dev/null | grep -qF "$client-out:out" && return 0
+    kill $pid 2>/dev/null; wait $pid 2>/dev/null
+    : >"$work/ex5.out"
+    start_instrument
+}
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-    grep -q ready "$work/ex5.out" && break
-    sleep 0.05
-done
-grep -q ready "$work/ex5.out" || { echo "sonavist-virtual-ex5 did not start:"; cat "$work/ex5.out"; exit 1; }
+start_instrument
 cd "$work" || exit 1
 ports=(--in "$client-out:out" --out "$client:in")
 failed=0
@@ -38,7 +52,7 @@ fi
 kill -STOP $pid
 stalled=$(timeout 60 "$cli" identify "${ports[@]}" 2>&1)
 status=$?
-kill -CONT $pid
+continue_instrument
 [ $status = 1 ] || { echo "identify of a stopped instrument ended with $status: $stalled"; failed=1; }
 [[ $stalled == *"Cannot open MIDI device"* || $stalled == *"no MIDI input device"* ]] || { echo "identify of a stopped instrument printed: $stalled"; failed=1; }
 identified=$("$cli" identify "${ports[@]}")
@@ -57,7 +71,7 @@ for _ in $(seq 600); do
     kill -0 $job 2>/dev/null || break
     sleep 0.1
 done
-kill -CONT $pid
+continue_instrument
 wait $job
 for text in "Error 0x41 unpreparing MIDI out header" \
     "identify: the device did not take the message: is the instrument or the JACK client stopped?"; do
