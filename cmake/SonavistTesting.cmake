@@ -24,6 +24,12 @@ function(sonavist_add_test name)
     if("threads" IN_LIST ARG_LABELS)
         add_dependencies(threads_tests ${name})
     endif()
+    if(CMAKE_CROSSCOMPILING)
+        # Under an emulator (Wine) each start is slow: one CTest test a program.
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+        return()
+    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
         DISCOVERY_TIMEOUT 60)
