@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows command line against the Linux one on the demo banks: list, dump and export to
-# .syx and .mid give the same bytes and the same status.
+# .syx and .mid give the same bytes, messages and status.
 # usage: compare-windows-output.sh LINUX_CLI WINE_RUN WINDOWS_CLI SCRATCH_DIR
 set -euo pipefail
 linux=$1 wine=$2 windows=$3 out=$4
@@ -17,13 +17,13 @@ compare() {
     args=("${args[@]//OUT/$out/$side/$name}")
     status=0
     if [ "$side" = linux ]; then
-      timeout 60 "$linux" "${args[@]}" >"$out/$side/$name.stdout" </dev/null || status=$?
+      timeout 60 "$linux" "${args[@]}" >"$out/$side/$name.stdout" 2>"$out/$side/$name.stderr" </dev/null || status=$?
     else
-      timeout 120 "$wine" "$windows" "${args[@]}" >"$out/$side/$name.stdout" </dev/null || status=$?
+      timeout 120 "$wine" "$windows" "${args[@]}" >"$out/$side/$name.stdout" 2>"$out/$side/$name.stderr" </dev/null || status=$?
     fi
     echo "$status" >"$out/$side/$name.status"
   done
-  for part in stdout status syx mid; do
+  for part in stdout stderr status syx mid; do
     [ -e "$out/linux/$name.$part" ] || continue
     if ! cmp -s "$out/linux/$name.$part" "$out/windows/$name.$part"; then
       echo "differs: $name ($part)"

@@ -65,6 +65,15 @@ bool WriteBeside(const std::string& path, bool exists, const char* data, size_t 
     }
     bool written = WriteAll(file.Get(), data, size) && FlushFileBuffers(file.Get());
     written = (file.Close() || FailWithLastError()) && written;
+    if (written && exists) {
+        // Not every ReplaceFile carries them over (Wine's does not).
+        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKept) != 0) {
+            SetFileAttributesA(temporary.c_str(), attributes & kKept);
+        }
+    }
     const bool replaced =
         written && (exists ? ReplaceFileA(path.c_str(), temporary.c_str(), nullptr,
                                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
