@@ -74,7 +74,9 @@ build_qt() {
     -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/MingwToolchain.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" >"$work/configure.log"
-  cmake --build "$work/build" -j "$jobs"
+  # Its log is long: kept beside the cache, its end shown when the build fails.
+  cmake --build "$work/build" -j "$jobs" >"$cache/qt-build.log" 2>&1 ||
+    { tail -n 40 "$cache/qt-build.log" >&2; return 1; }
   cmake --install "$work/build" --strip >/dev/null
   touch "$qt_prefix/.done"
   rm -rf "$work"
@@ -124,7 +126,10 @@ build_deps() {
 case ${1:-all} in
   qt) build_qt ;;
   deps) build_deps ;;
-  *) build_qt && build_deps ;;
+  *)
+    build_qt
+    build_deps
+    ;;
 esac
 echo "SONAVIST_QT=$qt_prefix"
 echo "SONAVIST_WINDOWS_DEPS=$deps_prefix"
