@@ -122,7 +122,7 @@ build_deps() {
   rm -rf "$cache/work/sqlite" "$cache/work/gtest"
 }
 
-# "qt" or "deps" builds only that part; nothing builds both.
+# "qt" or "deps" builds only that part; no argument builds both.
 case ${1:-all} in
   qt) build_qt ;;
   deps) build_deps ;;
