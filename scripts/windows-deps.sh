@@ -18,14 +18,15 @@ gtest_version=$(dpkg-query -W -f='${Version}' libgtest-dev)
 gcc_version=$(x86_64-w64-mingw32-g++-posix -dumpfullversion)
 
 # Only what the program and its tests use: Core, Gui, Widgets, Test, and the windows and
-# offscreen platforms. The Debian source leaves out the tablet headers, and the windows
-# platform plugin links only with Direct2D on but without its 1.1 interfaces.
+# offscreen platforms. The Debian source leaves out the tablet headers, the windows platform
+# plugin links only with Direct2D on but without its 1.1 interfaces, and it compiles without
+# OpenGL only when OpenGL is not chosen at run time either (dynamicgl).
 qt_options=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
-  -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+  -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
   -DFEATURE_tabletevent=OFF
   -DFEATURE_direct2d=ON -DFEATURE_direct2d1_1=OFF
   -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
