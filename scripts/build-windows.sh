@@ -12,8 +12,9 @@ deps=$(scripts/windows-deps.sh)
 qt=$(sed -n 's/^SONAVIST_QT=//p' <<<"$deps")
 libs=$(sed -n 's/^SONAVIST_WINDOWS_DEPS=//p' <<<"$deps")
 
+# -O2: at -O3 mingw's GCC 12 warns falsely about bounds inside the standard library.
 cmake -S . -B "$dir" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DSONAVIST_WERROR=ON \
-  -DSONAVIST_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DSONAVIST_BENCH=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$PWD/cmake/MingwToolchain.cmake" \
   -DSONAVIST_WINDOWS_DEPS="$libs" \
