@@ -1,6 +1,3 @@
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +6,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
+#include "MemoryFile.h"
 #include "voice/EX5Parser.h"
 #include "voice/EX5Patch.h"
 #include "voice/EXException.h"
@@ -24,14 +22,6 @@ namespace {
 constexpr uint8_t kStart = 0xF0;
 constexpr uint8_t kEnd = 0xF7;
 constexpr size_t kMaxRowLength = 22;
-
-// The bank file lives in memory; LoadBank opens it again by its /proc path.
-const std::string& FilePath(int& fd) {
-    static int file = memfd_create("bank.s1v", 0);
-    static const std::string path = "/proc/self/fd/" + std::to_string(file);
-    fd = file;
-    return path;
-}
 
 const std::vector<uint8_t>& DemoBank() {
     static const std::vector<uint8_t> bytes = [] {
@@ -92,11 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    int fd = -1;
-    const std::string& path = FilePath(fd);
     const std::vector<uint8_t> bytes = FileBytes(data, size);
-    Check(ftruncate(fd, 0) == 0);
-    Check(pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()));
+    // The bank file lives in memory; LoadBank opens it again by its /proc path.
+    const std::string& path = MemoryFile(bytes);
 
     VoiceBank bank;
     bank.m_ShowInits = true;

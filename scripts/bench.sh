@@ -21,3 +21,5 @@ for b in build/bench/*; do
 done
 [ -x bench/startup.sh ] && [ -x build/bench/probes/startup_probe ] && { echo "== startup"; bench/startup.sh; }
 command -v jackd >/dev/null && [ -x build/sonavist-virtual-ex5 ] && { echo "== jobs over JACK"; run bench/jack-jobs.sh; }
+# The voice library at 1,000, 20,000 and 100,000 banks, beside its baselines (several minutes).
+[ -x build/sonavist-cli ] && [ -x build/sonavist-bankgen ] && { echo "== voice library at scale"; bench/library-scale.sh; }

@@ -14,6 +14,8 @@ folder_of() {
     dir=${dir#src/}
     case $dir in
         tools/*) echo tools ;;
+        # A window's own folder is part of the one ui library.
+        ui/*) echo ui ;;
         *) echo "$dir" ;;
     esac
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "midi/PortParams.h"
 
@@ -12,6 +13,7 @@ class TextSink;
 class EXParams : public PortParams {
 public:
     static constexpr unsigned kTextSize = 260;
+    static constexpr const char* kLogName = "Sonavist.log";
 
     EXParams();
     ~EXParams() override = default;
@@ -29,6 +31,10 @@ public:
     char m_InstrumentText[kTextSize] = {};
     char m_MessageText[kTextSize] = {};
     EX5Patch* m_Patch = nullptr;
+    // Where the job writes its log (empty: nowhere), and whether a log that cannot be opened
+    // lets the job run without one rather than end it with "Cannot open log file".
+    std::string m_LogPath = kLogName;
+    bool m_LogOptional = false;
     // The job's outcome, complete when its completion is signalled: the job function's result
     // and the first error line it met (without the line end, empty when none); m_LogError says
     // why the log could not be written.

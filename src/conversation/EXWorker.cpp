@@ -21,7 +21,6 @@
 namespace {
 
 constexpr const char* kModule = "EXWorker.cpp";
-constexpr const char* kLogName = "Sonavist.log";
 
 // How a job's log begins.
 struct LogStart {
@@ -81,9 +80,15 @@ void Guarded(EXParams& job, bool statusWithoutLog, Step step) {
 }
 
 void OpenLog(EXParams& job, const LogStart& start, char (&buffer)[4]) {
-    job.m_LogFile = LogFile::Open(kLogName, start.append);
+    if (job.m_LogPath.empty()) {
+        return;
+    }
+    job.m_LogFile = LogFile::Open(job.m_LogPath.c_str(), start.append);
     if (!job.m_LogFile) {
         job.NoteLogError();
+        if (job.m_LogOptional) {
+            return;
+        }
         EXException::Raise("Cannot open log file", kModule, start.line);
     }
     std::setvbuf(job.m_LogFile, buffer, _IOFBF, sizeof buffer);

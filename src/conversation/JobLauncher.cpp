@@ -21,7 +21,10 @@ void JobLauncher::Relay::InsertText(const char* text) {
 }
 
 JobLauncher::JobLauncher(EXParams& record, TextSink* identDone, TextSink* sendDone)
-    : m_Record(record), m_IdentRelay(identDone, m_Signalled), m_SendRelay(sendDone, m_Signalled) {}
+    : m_Record(record),
+      m_LogPath(EXParams::kLogName),
+      m_IdentRelay(identDone, m_Signalled),
+      m_SendRelay(sendDone, m_Signalled) {}
 
 JobLauncher::~JobLauncher() {
     if (m_Worker.joinable()) {
@@ -65,6 +68,11 @@ void JobLauncher::SetTiming(uint32_t timeout, uint32_t tries) {
     m_Tries = tries;
 }
 
+void JobLauncher::SetLog(const std::string& path, bool optional) {
+    m_LogPath = path;
+    m_LogOptional = optional;
+}
+
 void JobLauncher::Fill(const Settings& settings) {
     m_Record.m_Verbose = 0;
     m_Record.m_DriverIndex = 0;
@@ -76,6 +84,8 @@ void JobLauncher::Fill(const Settings& settings) {
     m_Record.m_Delay = settings.m_SysexDelay;
     m_Record.m_Timeout = m_Timeout;
     m_Record.m_Tries = m_Tries;
+    m_Record.m_LogPath = m_LogPath;
+    m_Record.m_LogOptional = m_LogOptional;
     std::snprintf(m_Record.m_Version, sizeof m_Record.m_Version, "%s",
                   VersionResource::Text().c_str());
 }

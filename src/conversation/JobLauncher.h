@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "conversation/TextSink.h"
@@ -43,6 +44,9 @@ public:
     // The reply time-out and the tries of every later job; fixed for the dialog and the tool,
     // tests shorten them.
     void SetTiming(uint32_t timeout, uint32_t tries);
+    // The log of every later job: "Sonavist.log" in the current directory, where a log that
+    // cannot be opened ends the job, unless told otherwise. An empty path writes none.
+    void SetLog(const std::string& path, bool optional);
 
     // False when refused. A worker thread that cannot be made throws std::system_error, with
     // the record as before and the patch destroyed.
@@ -77,6 +81,8 @@ private:
     EXParams& m_Record;
     uint32_t m_Timeout = kTimeout;
     uint32_t m_Tries = kTries;
+    std::string m_LogPath;
+    bool m_LogOptional = false;
     std::atomic<bool> m_Signalled{false};
     Relay m_IdentRelay;
     Relay m_SendRelay;

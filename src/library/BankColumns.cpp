@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "library/NameMatcher.h"
 #include "voice/VoiceBank.h"
 
 namespace {
@@ -15,7 +14,7 @@ size_t Slot(int slot) {
 
 }  // namespace
 
-std::array<std::string, 4> BankColumns::Pack(const std::vector<IndexedVoice>& voices) {
+std::array<std::string, 3> BankColumns::Pack(const std::vector<IndexedVoice>& voices) {
     std::string codes(kVoices * kCodeWidth, ' ');
     std::string names(kVoices * kNameWidth, '\0');
     std::string fingerprints(kVoices * kFingerprintWidth, '\0');
@@ -33,13 +32,12 @@ std::array<std::string, 4> BankColumns::Pack(const std::vector<IndexedVoice>& vo
                 static_cast<char>(voice.fingerprint >> (8 * byte));
         }
     }
-    std::string folded = NameMatcher::Fold(names);
-    return {std::move(folded), std::move(codes), std::move(names), std::move(fingerprints)};
+    return {std::move(codes), std::move(names), std::move(fingerprints)};
 }
 
 bool BankColumns::IsWhole() const {
     return codes.size() == kVoices * kCodeWidth && names.size() == kVoices * kNameWidth &&
-           folded.size() == names.size() && fingerprints.size() == kVoices * kFingerprintWidth;
+           fingerprints.size() == kVoices * kFingerprintWidth;
 }
 
 std::string BankColumns::Code(int slot) const {

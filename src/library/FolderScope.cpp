@@ -1,5 +1,6 @@
 #include "library/FolderScope.h"
 
+#include <algorithm>
 #include <filesystem>
 
 FolderScope::FolderScope(const std::string& folder) {
@@ -15,4 +16,18 @@ FolderScope::FolderScope(const std::string& folder) {
 
 bool FolderScope::Contains(const std::string& path) const {
     return path >= m_Low && path < m_High;
+}
+
+std::vector<FolderScope> FolderScope::Disjoint(const std::vector<std::string>& folders) {
+    std::vector<FolderScope> scopes(folders.begin(), folders.end());
+    std::sort(scopes.begin(), scopes.end(),
+              [](const FolderScope& a, const FolderScope& b) { return a.Low() < b.Low(); });
+    std::vector<FolderScope> disjoint;
+    for (FolderScope& scope : scopes) {
+        // Ranges of folders nest or lie apart, and the outer one sorts first.
+        if (disjoint.empty() || scope.Low() >= disjoint.back().High()) {
+            disjoint.push_back(std::move(scope));
+        }
+    }
+    return disjoint;
 }

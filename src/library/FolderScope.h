@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 // The banks of the index that lie under one folder: paths compared as bytes.
 class FolderScope {
@@ -14,6 +15,10 @@ public:
     const std::string& Low() const { return m_Low; }
     const std::string& High() const { return m_High; }
     bool Contains(const std::string& path) const;
+
+    // The folders' ranges in order, each once: a folder inside another one given adds nothing,
+    // so no bank is found twice.
+    static std::vector<FolderScope> Disjoint(const std::vector<std::string>& folders);
 
 private:
     std::string m_Folder;

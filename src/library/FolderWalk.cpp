@@ -5,6 +5,7 @@
 
 #include "platform/FileStatus.h"
 #include "platform/FolderReader.h"
+#include "platform/VirtualFolder.h"
 
 namespace {
 
@@ -27,53 +28,61 @@ bool FolderWalk::IsBankName(std::string_view name) {
 }
 
 bool FolderWalk::Walk(const std::string& folder) {
-    std::vector<std::string> pending;
-    AddEntry(folder, {}, pending);
+    std::vector<Pending> pending;
+    AddEntry(folder, {}, FileStatus::Of(folder), 0, pending);
     while (!pending.empty()) {
         if (m_Cancel && m_Cancel->load()) {
             return false;
         }
-        const std::string next = std::move(pending.back());
+        const Pending next = std::move(pending.back());
         pending.pop_back();
         Visit(next, pending);
     }
     return true;
 }
 
-void FolderWalk::Visit(const std::string& folder, std::vector<std::string>& pending) {
-    const bool read = FolderReader::Read(folder, [&](std::string_view name, bool regular) {
+void FolderWalk::Visit(const Pending& folder, std::vector<Pending>& pending) {
+    const bool read = FolderReader::Read(folder.path, [&](const FolderReader::Entry& entry) {
         // Most entries are plain files of other kinds: no need to look closer.
-        if (!regular || IsBankName(name)) {
-            AddEntry(Child(folder, name), name, pending);
+        if (entry.regular && !IsBankName(entry.name)) {
+            return;
         }
+        const std::string path = Child(folder.path, entry.name);
+        AddEntry(path, entry.name, FileStatus::In(entry.folder, entry.name, path), folder.device,
+                 pending);
     });
     if (!read) {
-        m_Problems.push_back({folder, std::string("Cannot open folder: ") + std::strerror(errno)});
+        m_Problems.push_back(
+            {folder.path, std::string("Cannot open folder: ") + std::strerror(errno)});
     }
 }
 
-// An empty name stands for a folder named by the caller, which must be a folder.
-void FolderWalk::AddEntry(const std::string& path, std::string_view name,
-                          std::vector<std::string>& pending) {
-    const FileStatus info = FileStatus::Of(path);
+// An empty name stands for a folder named by the caller, which must be a folder and is entered
+// whatever it is.
+void FolderWalk::AddEntry(const std::string& path, std::string_view name, const FileStatus& info,
+                          uint64_t parent, std::vector<Pending>& pending) {
     const bool found = info.type != FileStatus::Type::Missing;
     if (info.type == FileStatus::Type::Folder) {
-        if (m_Visited.emplace(info.device, info.file).second) {
-            pending.push_back(path);
+        if ((name.empty() || !VirtualFolder::Is(path, info.device, parent)) &&
+            m_Visited.emplace(info.device, info.file).second) {
+            pending.push_back({path, info.device});
         }
         return;
     }
-    if (name.empty()) {
+    const bool bank = !name.empty() && IsBankName(name);
+    // A dangling link is nothing to report; a folder too deep to name is.
+    if (!bank && (name.empty() || (!found && info.error != ENOENT))) {
         m_Problems.push_back({path, std::string("Cannot open folder: ") +
                                         std::strerror(found ? ENOTDIR : info.error)});
         return;
     }
-    if (!IsBankName(name)) {
+    if (!bank) {
         return;
     }
     if (info.type != FileStatus::Type::Regular) {
-        m_Banks.push_back({path, 0, 0, "Not a regular file"});
+        m_Banks.push_back({path, 0, 0, 0, 0, 0, "Not a regular file"});
         return;
     }
-    m_Banks.push_back({path, info.size, info.modifiedNs, {}});
+    m_Banks.push_back(
+        {path, info.size, info.modifiedNs, info.changedNs, info.device, info.file, {}});
 }

@@ -17,18 +17,21 @@
 namespace {
 
 // One row a bank; its voices in fixed-width columns (BankColumns), and the view "voice" showing
-// them one row a voice for anyone reading the file with the sqlite3 shell. "folded" comes first
-// so that a search reads it from the row's first page without the overflow pages behind it.
+// them one row a voice for anyone reading the file with the sqlite3 shell. A search selects the
+// rows of its folders by a range of paths in the path index. Names are folded as they are
+// searched, not kept twice: a bank takes 6 kB of the file, two to a page.
 constexpr const char* kSchema = R"(
 CREATE TABLE bank (
     id INTEGER PRIMARY KEY,
     path BLOB NOT NULL UNIQUE,
     size INTEGER NOT NULL,
     mtime_ns INTEGER NOT NULL,
+    ctime_ns INTEGER NOT NULL,
+    device INTEGER NOT NULL,
+    inode INTEGER NOT NULL,
     problem TEXT,
-    folded BLOB,
-    codes BLOB,
     names BLOB,
+    codes BLOB,
     fingerprints BLOB
 );
 CREATE VIEW voice (path, slot, code, name, fingerprint) AS
@@ -39,11 +42,17 @@ CREATE VIEW voice (path, slot, code, name, fingerprint) AS
 )";
 
 constexpr int kAttempts = 3;
+constexpr const char* kDropSchema = "DROP VIEW IF EXISTS voice; DROP TABLE IF EXISTS bank";
+// A search reads only its folders' rows, through a small cache, so that memory does not grow
+// with the index.
+constexpr const char* kConnection =
+    "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-4096; PRAGMA journal_size_limit=4194304";
 
 // Switching a new file to WAL takes it whole for a moment; a connection doing the same meanwhile
 // is answered "busy" at once instead of being waited for, so the switch is tried again.
-void UseWal(SqliteDatabase& db, int busyMs) {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyMs);
+void UseWal(SqliteDatabase& db) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto giveUp = start + std::chrono::milliseconds(db.Wait().giveUpMs);
     for (;;) {
         try {
             db.Exec("PRAGMA journal_mode=WAL");
@@ -53,6 +62,7 @@ void UseWal(SqliteDatabase& db, int busyMs) {
                 throw;
             }
         }
+        db.WaitingSince(start);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
@@ -73,12 +83,13 @@ std::filesystem::path IndexFile::DefaultPath() {
 }
 
 std::unique_ptr<SqliteDatabase> IndexFile::Open(const std::filesystem::path& path,
-                                                std::vector<std::string>& setAside) {
+                                                std::vector<std::string>& setAside,
+                                                const LockWait& wait) {
     std::filesystem::create_directories(path.parent_path());
     for (int attempt = 1;; ++attempt) {
         const uint64_t inode = Inode(path);
         try {
-            auto db = std::make_unique<SqliteDatabase>(path.string(), kBusyMs);
+            auto db = std::make_unique<SqliteDatabase>(path.string(), wait);
             if (Prepare(*db)) {
                 return db;
             }
@@ -96,6 +107,16 @@ std::unique_ptr<SqliteDatabase> IndexFile::Open(const std::filesystem::path& pat
     }
 }
 
+std::unique_ptr<SqliteDatabase> IndexFile::OpenForReading(const std::filesystem::path& path,
+                                                          const LockWait& wait) {
+    auto db = std::make_unique<SqliteDatabase>(path.string(), wait, true);
+    db->Exec(kConnection);
+    if (KindOf(*db) != Kind::Index) {
+        throw SqliteError(path.string() + " holds no voice index of this version", 0);
+    }
+    return db;
+}
+
 IndexFile::Kind IndexFile::KindOf(SqliteDatabase& db) {
     // One statement, so one view of the file: another program may be making the tables.
     SqliteStatement kind(db.Handle(),
@@ -109,24 +130,34 @@ IndexFile::Kind IndexFile::KindOf(SqliteDatabase& db) {
     if (application == 0 && version == 0 && objects == 0) {
         return Kind::Empty;
     }
-    return application == kApplicationId && version == kSchemaVersion ? Kind::Index : Kind::Foreign;
+    if (application != kApplicationId) {
+        return Kind::Foreign;
+    }
+    return version == kSchemaVersion  ? Kind::Index
+           : version < kSchemaVersion ? Kind::Outdated
+                                      : Kind::Foreign;
 }
 
 bool IndexFile::Prepare(SqliteDatabase& db) {
-    // Looked at before anything is written: a file of someone else's is set aside untouched.
-    if (KindOf(db) == Kind::Foreign) {
+    // Looked at before anything is written: a file of someone else's is set aside untouched, and
+    // a ready one needs no lock, which a stopped program may hold.
+    const Kind found = KindOf(db);
+    if (found == Kind::Foreign) {
         return false;
     }
-    // A search reads the whole table: mapped, its pages cost no copy through the kernel; a bank's
-    // row (9.4 kB) fits one page, so it is read where it lies rather than gathered from overflow
-    // pages. The page size holds only for a new file.
+    // A bank's row (6 kB) lies whole in a page, read where it lies rather than gathered from
+    // overflow pages. The page size holds only for a new file.
     db.Exec("PRAGMA page_size=16384");
-    UseWal(db, kBusyMs);
-    db.Exec("PRAGMA synchronous=NORMAL; PRAGMA mmap_size=1073741824; PRAGMA cache_size=-65536");
+    UseWal(db);
+    db.Exec(kConnection);
+    if (found == Kind::Index) {
+        return true;
+    }
     SqliteTransaction transaction(db);
     // Another program may have made the tables in the meantime.
     const Kind kind = KindOf(db);
-    if (kind == Kind::Empty) {
+    if (kind == Kind::Empty || kind == Kind::Outdated) {
+        db.Exec(kDropSchema);
         db.Exec(kSchema);
         db.Exec("PRAGMA application_id=" + std::to_string(kApplicationId) +
                 "; PRAGMA user_version=" + std::to_string(kSchemaVersion));

@@ -1,7 +1,8 @@
 #include "library/IndexScanner.h"
 
+#include <algorithm>
 #include <chrono>
-#include <unordered_map>
+#include <iterator>
 
 #include "library/BankColumns.h"
 #include "library/BankReader.h"
@@ -20,55 +21,73 @@ bool Cancelled(const ScanControl& control) {
 
 }  // namespace
 
+// A problem is looked at again every time: a file made readable keeps its time.
+bool IndexScanner::Unchanged(const SqliteStatement& row, const FoundBank& now) {
+    return row.Int(6) != 0 && row.Int(1) == now.size && row.Int(2) == now.mtimeNs &&
+           row.Int(3) == now.ctimeNs && static_cast<uint64_t>(row.Int(4)) == now.device &&
+           static_cast<uint64_t>(row.Int(5)) == now.inode;
+}
+
 ScanReport IndexScanner::Update(const std::vector<std::string>& folders,
                                 const ScanControl& control) {
     ScanReport report;
     FolderWalk walk(control.cancel);
-    std::unordered_map<std::string, Known> known;
-    SqliteStatement select(m_Db.Handle(),
-                           "SELECT path, size, mtime_ns, problem IS NULL FROM bank"
-                           " WHERE path >= ?1 AND path < ?2");
-    for (const std::string& folder : folders) {
-        const FolderScope scope(folder);
+    const std::vector<FolderScope> scopes = FolderScope::Disjoint(folders);
+    for (const FolderScope& scope : scopes) {
         if (!walk.Walk(scope.Folder())) {
             report.cancelled = true;
             return report;
         }
+    }
+    report.folderProblems = std::move(walk.m_Problems);
+    std::vector<FoundBank>& found = walk.m_Banks;
+    std::sort(found.begin(), found.end(),
+              [](const FoundBank& a, const FoundBank& b) { return a.path < b.path; });
+
+    // The banks found and the index's rows, both in order of path, side by side: nothing but
+    // the walk's own list is held, whatever the index holds.
+    std::vector<FoundBank> toRead;
+    std::vector<std::string> vanished;
+    SqliteStatement select(m_Db.Handle(),
+                           "SELECT path, size, mtime_ns, ctime_ns, device, inode, problem IS NULL"
+                           " FROM bank WHERE path >= ?1 AND path < ?2 ORDER BY path");
+    auto next = found.begin();
+    for (const FolderScope& scope : scopes) {
         select.BindBlob(1, scope.Low()).BindBlob(2, scope.High());
         while (select.Step()) {
-            known[std::string(select.Bytes(0))] = {select.Int(1), select.Int(2),
-                                                   select.Int(3) != 0};
+            const std::string_view path = select.Bytes(0);
+            for (; next != found.end() && next->path < path; ++next) {
+                toRead.push_back(std::move(*next));
+            }
+            if (next == found.end() || next->path != path) {
+                vanished.emplace_back(path);
+            } else if (Unchanged(select, *next++)) {
+                ++report.unchanged;
+            } else {
+                toRead.push_back(std::move(next[-1]));
+            }
         }
         select.Reset();
     }
-    report.folderProblems = walk.m_Problems;
-
-    std::vector<FoundBank> toRead;
-    int64_t bytesToRead = 0;
-    for (FoundBank& bank : walk.m_Banks) {
-        const auto it = known.find(bank.path);
-        if (it == known.end()) {
-            bytesToRead += bank.size;
-            toRead.push_back(std::move(bank));
-            continue;
-        }
-        const Known was = it->second;  // the erase below frees the entry
-        known.erase(it);
-        // A problem is looked at again every time: a file made readable keeps its time.
-        if (was.readable && was.size == bank.size && was.mtimeNs == bank.mtimeNs) {
-            ++report.unchanged;
-        } else {
-            bytesToRead += bank.size;
-            toRead.push_back(std::move(bank));
-        }
-    }
-    std::vector<std::string> vanished;
-    for (const auto& [path, was] : known) {
-        vanished.push_back(path);
-    }
+    std::move(next, found.end(), std::back_inserter(toRead));
+    found = {};
     Remove(vanished);
     report.removed = vanished.size();
+    ReadChanged(toRead, control, report);
+    if (report.read > 0 || report.removed > 0) {
+        // What the scan wrote goes into the file now, not at some later program's write, and
+        // the log starts again from its beginning.
+        m_Db.Exec("PRAGMA wal_checkpoint(PASSIVE)");
+    }
+    return report;
+}
 
+void IndexScanner::ReadChanged(const std::vector<FoundBank>& toRead, const ScanControl& control,
+                               ScanReport& report) {
+    int64_t bytesToRead = 0;
+    for (const FoundBank& bank : toRead) {
+        bytesToRead += bank.size;
+    }
     const Clock::time_point start = Clock::now();
     int64_t bytesRead = 0;
     for (size_t begin = 0; begin < toRead.size(); begin += kBatch) {
@@ -79,7 +98,13 @@ ScanReport IndexScanner::Update(const std::vector<std::string>& folders,
         const size_t end = std::min(toRead.size(), begin + kBatch);
         const std::vector<FoundBank> batch(toRead.begin() + static_cast<ptrdiff_t>(begin),
                                            toRead.begin() + static_cast<ptrdiff_t>(end));
-        Store(batch, Read(batch));
+        const std::vector<BankRecord> records = Read(batch);
+        // Reading took a while: a cancel meanwhile stores nothing more.
+        if (Cancelled(control)) {
+            report.cancelled = true;
+            break;
+        }
+        Store(batch, records);
         report.read = end;
         for (size_t i = begin; i < end; ++i) {
             bytesRead += toRead[i].size;
@@ -91,7 +116,6 @@ ScanReport IndexScanner::Update(const std::vector<std::string>& folders,
             control.progress({end, toRead.size(), left});
         }
     }
-    return report;
 }
 
 std::vector<BankRecord> IndexScanner::Read(const std::vector<FoundBank>& banks) {
@@ -108,20 +132,24 @@ void IndexScanner::Store(const std::vector<FoundBank>& banks,
                          const std::vector<BankRecord>& records) {
     SqliteTransaction transaction(m_Db);
     SqliteStatement store(m_Db.Handle(),
-                          "INSERT OR REPLACE INTO bank (path, size, mtime_ns, problem, folded,"
-                          " codes, names, fingerprints) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+                          "INSERT OR REPLACE INTO bank (path, size, mtime_ns, ctime_ns, device,"
+                          " inode, problem, codes, names, fingerprints)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     for (size_t i = 0; i < banks.size(); ++i) {
         const FoundBank& bank = banks[i];
         const BankRecord& record = records[i];
         store.BindBlob(1, bank.path).Bind(2, bank.size).Bind(3, bank.mtimeNs);
+        store.Bind(4, bank.ctimeNs)
+            .Bind(5, static_cast<int64_t>(bank.device))
+            .Bind(6, static_cast<int64_t>(bank.inode));
         if (record.problem.empty()) {
-            const std::array<std::string, 4> columns = BankColumns::Pack(record.voices);
-            store.BindNull(4);
-            for (int column = 0; column < 4; ++column) {
-                store.BindBlob(5 + column, columns[static_cast<size_t>(column)]);
+            const std::array<std::string, 3> columns = BankColumns::Pack(record.voices);
+            store.BindNull(7);
+            for (int column = 0; column < 3; ++column) {
+                store.BindBlob(8 + column, columns[static_cast<size_t>(column)]);
             }
         } else {
-            store.BindText(4, record.problem);
+            store.BindText(7, record.problem);
         }
         store.Run();
     }

@@ -10,6 +10,7 @@
 #include "library/FolderWalk.h"
 
 class SqliteDatabase;
+class SqliteStatement;
 
 struct ScanProgress {
     size_t banksRead = 0;
@@ -32,8 +33,9 @@ struct ScanReport {
 };
 
 // Brings the index up to date for folders: new and changed banks are read, unchanged ones (same
-// path, size and modification time) are not, vanished ones leave. Banks are read without a lock
-// and written in batches, so two programs scanning at once take turns only briefly.
+// path, file, size, modification and change time) are not, vanished ones leave. Banks are read
+// without a lock and written in batches, so two programs scanning at once take turns only
+// briefly, and a search meanwhile sees each batch as it is stored.
 class IndexScanner {
 public:
     static constexpr size_t kBatch = 64;
@@ -44,14 +46,14 @@ public:
 
     // Writes what reading banks gave, replacing what the index held for them, in one transaction.
     void Store(const std::vector<FoundBank>& banks, const std::vector<BankRecord>& records);
+    // Each file's voices through BankReader, the one place that turns a file into voice rows.
     static std::vector<BankRecord> Read(const std::vector<FoundBank>& banks);
 
 private:
-    struct Known {
-        int64_t size;
-        int64_t mtimeNs;
-        bool readable;
-    };
+    // The row (path, size, times, device, inode, readable) still describes the file.
+    static bool Unchanged(const SqliteStatement& row, const FoundBank& now);
+    void ReadChanged(const std::vector<FoundBank>& toRead, const ScanControl& control,
+                     ScanReport& report);
 
     void Remove(const std::vector<std::string>& paths);
 

@@ -9,8 +9,34 @@
 
 #include "library/BankColumns.h"
 
+namespace {
+
+// The Latin-1 character of a UTF-8 sequence at text[i], advancing i; -1 for a character beyond
+// U+00FF, -2 for bytes that are no UTF-8.
+int NextCharacter(std::string_view text, size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80) {
+        return lead;
+    }
+    int extra = lead >= 0xF0 && lead <= 0xF4 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+    if (extra < 0 || lead > 0xF4 || i + size_t(extra) > text.size()) {
+        return -2;
+    }
+    unsigned value = lead & (0x3Fu >> extra);
+    for (; extra > 0; --extra) {
+        const auto next = static_cast<unsigned char>(text[i++]);
+        if ((next & 0xC0) != 0x80) {
+            return -2;
+        }
+        value = value << 6 | (next & 0x3Fu);
+    }
+    return value <= 0xFF ? int(value) : -1;
+}
+
+}  // namespace
+
 NameMatcher::NameMatcher(std::string_view text)
-    : m_Text(Fold(text)), m_Impossible(text.find('\0') != std::string_view::npos) {}
+    : m_Text(Fold(Latin1(text))), m_Impossible(m_Text.find('\0') != std::string::npos) {}
 
 // Sixteen places at a time, those where the text's first and last bytes both fit are tried
 // whole: about twice as fast as memmem over names, the difference between a search of 256,000
@@ -39,11 +65,45 @@ const char* NameMatcher::Search(const char* from, const char* end) const {
     return hit == std::string_view::npos ? end : from + hit;
 }
 
+std::string NameMatcher::Latin1(std::string_view utf8) {
+    std::string bytes;
+    for (size_t i = 0; i < utf8.size();) {
+        const int character = NextCharacter(utf8, i);
+        if (character == -2) {
+            return std::string(utf8);  // typed in Latin-1 already
+        }
+        // No name holds such a character; a zero byte never matches inside one.
+        bytes += character < 0 ? '\0' : static_cast<char>(character);
+    }
+    return bytes;
+}
+
 std::string NameMatcher::Fold(std::string_view text) {
     std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
+    size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time, each compared as signed after its top bit is flipped: a bank's
+    // names are folded for every search of it.
+    const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
+    for (; i + 16 <= folded.size(); i += 16) {
+        auto* place = reinterpret_cast<__m128i*>(folded.data() + i);
+        const __m128i bytes = _mm_loadu_si128(place);
+        const __m128i t = _mm_xor_si128(bytes, top);
+        const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi8(t, _mm_set1_epi8('A' - 0x81)),
+                                            _mm_cmpgt_epi8(_mm_set1_epi8('Z' - 0x7F), t));
+        const __m128i latin =
+            _mm_andnot_si128(_mm_cmpeq_epi8(t, _mm_set1_epi8(0xD7 - 0x80)),
+                             _mm_and_si128(_mm_cmpgt_epi8(t, _mm_set1_epi8(0xC0 - 0x81)),
+                                           _mm_cmpgt_epi8(_mm_set1_epi8(0xDE - 0x7F), t)));
+        const __m128i add = _mm_and_si128(_mm_or_si128(ascii, latin), _mm_set1_epi8(0x20));
+        _mm_storeu_si128(place, _mm_add_epi8(bytes, add));
+    }
+#endif
+    for (; i < folded.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(folded[i]);
+        // ASCII and Latin-1 capitals lie 0x20 below their small letters; 0xD7 is the sign ×.
+        if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)) {
+            folded[i] = static_cast<char>(byte + 0x20);
         }
     }
     return folded;

@@ -14,7 +14,7 @@ SqliteStatement::~SqliteStatement() {
 
 void SqliteStatement::Check(int result) const {
     if (result != SQLITE_OK) {
-        throw SqliteError(sqlite3_errmsg(m_Db), result & 0xFF);
+        throw SqliteError(sqlite3_errmsg(m_Db), result & 0xFF, sqlite3_system_errno(m_Db));
     }
 }
 
@@ -49,8 +49,9 @@ bool SqliteStatement::Step() {
     if (result == SQLITE_DONE) {
         return false;
     }
+    const int system = sqlite3_system_errno(m_Db);
     const int code = sqlite3_reset(m_Statement);
-    throw SqliteError(sqlite3_errmsg(m_Db), (code != SQLITE_OK ? code : result) & 0xFF);
+    throw SqliteError(sqlite3_errmsg(m_Db), (code != SQLITE_OK ? code : result) & 0xFF, system);
 }
 
 void SqliteStatement::Reset() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,8 @@
 class SqliteDatabase;
 
 struct VoiceQuery {
-    std::string text;  // found in the name, ASCII letters in either case; empty: every voice
+    // Found in the name as shown (Latin-1), letters in either case; UTF-8. Empty: every voice.
+    std::string text;
     std::vector<std::string> folders;
     std::string category;  // a code as shown ("xx" for "--"); empty: every code
     bool showInits = false;
@@ -28,30 +30,29 @@ struct VoiceMatch {
     bool operator==(const VoiceMatch&) const = default;
 };
 
-// Answers queries from the index alone, sorted by path (bytes) and then slot. The readable banks'
-// columns are held in memory from one query to the next, as long as no program (this one
-// included, see Forget) has changed the file since: a window searching as the user types reads
-// the file once.
+// Where a search goes on from: the voice after this one.
+struct MatchKey {
+    std::string path;
+    int slot = 0;
+};
+
+// Takes each voice found; false stops the search.
+using MatchSink = std::function<bool(VoiceMatch&&)>;
+
+// Answers queries from the index alone, in order of path (bytes) and then slot. Only the rows of
+// the folders searched are read, selected by their range of paths, and each voice found is
+// handed on as it is read: neither time nor memory grows with the rest of the index.
 class VoiceSearch {
 public:
     explicit VoiceSearch(SqliteDatabase& db) : m_Db(db) {}
 
+    // Hands each voice found (after the key, when given) to the sink; false when it stopped.
+    bool Each(const VoiceQuery& query, const MatchSink& each,
+              const std::optional<MatchKey>& after = {});
     std::vector<VoiceMatch> Find(const VoiceQuery& query);
     // The banks under the folders that could not be read, by path.
     std::vector<ScanProblem> Problems(const std::vector<std::string>& folders);
-    // This connection wrote to the file: what is held is out of date.
-    void Forget() { m_Version.reset(); }
 
 private:
-    struct Bank {
-        std::string path;
-        std::string bytes;  // the four columns one after another
-        BankColumns Columns() const;
-    };
-
-    void Refresh();
-
     SqliteDatabase& m_Db;
-    std::vector<Bank> m_Banks;  // by path
-    std::optional<long long> m_Version;
 };

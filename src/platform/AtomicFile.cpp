@@ -14,6 +14,9 @@ namespace {
 // As many links as the system itself follows before it reports a loop.
 constexpr int kMaxLinks = 40;
 
+// What became of writing a new file beside the target.
+enum class Beside { Written, Failed, NotPossible };
+
 bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t written = write(fd, data, size);
@@ -37,6 +40,13 @@ bool CloseAfter(int fd, bool ok) {
         errno = saved;
     }
     return ok && closed;
+}
+
+// Removes a temporary file, keeping the errno of the failure that gave it up.
+void Discard(const std::string& temporary) {
+    const int saved = errno;
+    unlink(temporary.c_str());
+    errno = saved;
 }
 
 // The path a chain of symbolic links ends at, which need not exist; none for a loop or an
@@ -64,7 +74,7 @@ std::optional<std::string> FinalPath(std::string path) {
 
 // A device or a named pipe takes the bytes as a shell redirection would give them, except that a
 // pipe nothing reads fails at once instead of holding the program.
-bool WriteInPlace(const std::string& path, const char* data, size_t size) {
+bool WriteToDevice(const std::string& path, const char* data, size_t size) {
     const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;
@@ -73,32 +83,63 @@ bool WriteInPlace(const std::string& path, const char* data, size_t size) {
     return CloseAfter(fd, blocking && WriteAll(fd, data, size));
 }
 
-// A new file beside the target, with the target's mode and owner when it exists, renamed over it.
-bool WriteBeside(const std::string& path, const struct stat* existing, const char* data,
-                 size_t size) {
-    // Unique per process and call; open (unlike mkstemp) lets the umask set a new file's mode.
+// Short whatever the target's name, so that a name as long as the system allows still has room
+// for one beside it.
+std::string TemporaryBeside(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    const std::string temporary =
-        path + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    return folder + ".sonavist-" + std::to_string(getpid()) + "-" + std::to_string(counter++) +
+           ".tmp";
+}
+
+// A new file beside the target, with the target's mode and owner when it exists, renamed over
+// it. NotPossible when the folder takes no new file or the rename would not keep the existing
+// file's owner, where a shell redirection would still write it.
+Beside WriteBeside(const std::string& path, const struct stat* existing, const char* data,
+                   size_t size) {
+    const std::string temporary = TemporaryBeside(path);
+    // Unlike mkstemp, open lets the umask set a new file's mode.
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return existing && (errno == EACCES || errno == EPERM) ? Beside::NotPossible
+                                                               : Beside::Failed;
+    }
+    if (existing && fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+        close(fd);
+        Discard(temporary);
+        return Beside::NotPossible;
+    }
+    bool written = !existing || fchmod(fd, existing->st_mode & 07777) == 0;
+    written = written && WriteAll(fd, data, size) && fsync(fd) == 0;
+    if (!CloseAfter(fd, written)) {
+        Discard(temporary);
+        return Beside::Failed;
+    }
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        const bool refused = errno == EACCES || errno == EPERM;
+        Discard(temporary);
+        return existing && refused ? Beside::NotPossible : Beside::Failed;
+    }
+    return Beside::Written;
+}
+
+// Writes over an existing file as a shell redirection does, keeping its links, owner and mode,
+// but only with every byte at hand and room for them reserved first, so that a full disk leaves
+// the file as it was.
+bool WriteInPlace(const std::string& path, const char* data, size_t size) {
+    // Not blocking: should a named pipe have taken the file's place, it is not waited for.
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    bool written = true;
-    if (existing) {
-        // Only root may give a file away; anyone else keeps their own.
-        static_cast<void>(fchown(fd, existing->st_uid, existing->st_gid));
-        written = fchmod(fd, existing->st_mode & 07777) == 0;
-    }
-    written = written && WriteAll(fd, data, size) && fsync(fd) == 0;
-    written = CloseAfter(fd, written);
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        unlink(temporary.c_str());
-        errno = saved;
-        return false;
-    }
-    return true;
+    const off_t length = static_cast<off_t>(size);
+    // A file system that cannot reserve room still takes the write.
+    const bool reserved = size == 0 || fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) == 0 ||
+                          (errno != ENOSPC && errno != EDQUOT && errno != EFBIG);
+    const bool written =
+        reserved && WriteAll(fd, data, size) && ftruncate(fd, length) == 0 && fsync(fd) == 0;
+    return CloseAfter(fd, written);
 }
 
 }  // namespace
@@ -115,8 +156,23 @@ bool AtomicFile::Replace(const std::string& path, const void* data, size_t size)
         return false;
     }
     if (exists && !S_ISREG(status.st_mode)) {
-        return WriteInPlace(path, bytes, size);
+        return WriteToDevice(path, bytes, size);
+    }
+    // A file the user may not write is refused, as a shell refuses it, though its folder would
+    // take a new one.
+    if (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        return false;
     }
     const std::optional<std::string> target = FinalPath(path);
-    return target && WriteBeside(*target, exists ? &status : nullptr, bytes, size);
+    if (!target) {
+        return false;
+    }
+    // A rename would split a file from its other links.
+    const Beside beside = exists && status.st_nlink > 1
+                              ? Beside::NotPossible
+                              : WriteBeside(*target, exists ? &status : nullptr, bytes, size);
+    if (beside == Beside::NotPossible) {
+        return WriteInPlace(*target, bytes, size);
+    }
+    return beside == Beside::Written;
 }

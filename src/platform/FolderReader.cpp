@@ -12,7 +12,7 @@ bool FolderReader::Read(const std::string& folder, const Visit& visit) {
     while (const dirent* entry = readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") {
-            visit(name, entry->d_type == DT_REG);
+            visit({name, entry->d_type == DT_REG, dirfd(dir.get())});
         }
     }
     return true;

@@ -8,8 +8,12 @@
 // system reports them.
 class FolderReader {
 public:
-    // regular: known to be a regular file without a closer look (false may still be one).
-    using Visit = std::function<void(std::string_view name, bool regular)>;
+    struct Entry {
+        std::string_view name;
+        bool regular;  // known to be a regular file without a closer look (false may still be one)
+        int folder;    // the open folder, for FileStatus::In; -1 where the system gives none
+    };
+    using Visit = std::function<void(const Entry& entry)>;
     // False when the folder cannot be opened; errno then says why.
     static bool Read(const std::string& folder, const Visit& visit);
 };

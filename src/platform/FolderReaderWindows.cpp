@@ -16,7 +16,7 @@ bool FolderReader::Read(const std::string& folder, const Visit& visit) {
     do {
         const std::string_view name = found.cFileName;
         if (name != "." && name != "..") {
-            visit(name, (found.dwFileAttributes & kNotPlain) == 0);
+            visit({name, (found.dwFileAttributes & kNotPlain) == 0, -1});
         }
     } while (FindNextFileA(find, &found));
     FindClose(find);

@@ -14,7 +14,7 @@ SettingsStore MachineStore() {
 }  // namespace
 
 Settings Settings::Defaults() {
-    return {DefaultFolder(), 1, 1, 25, 500, 1, 0};
+    return {DefaultFolder(), 1, 1, 25, 500, 1, 0, {}, {}};
 }
 
 std::string Settings::DefaultFolder() {
@@ -47,6 +47,8 @@ void Settings::Load(Settings& settings) {
     settings.m_MidiDelay = store.GetNumber("mididelay", defaults.m_MidiDelay);
     settings.m_DeviceNo = store.GetNumber("deviceno", defaults.m_DeviceNo);
     settings.m_KeepOnTop = store.GetFlag("keepontop", defaults.m_KeepOnTop);
+    settings.m_MidiInName = store.GetString("midiinname", defaults.m_MidiInName);
+    settings.m_MidiOutName = store.GetString("midioutname", defaults.m_MidiOutName);
 }
 
 void Settings::Save(const Settings& settings) {
@@ -61,4 +63,6 @@ void Settings::Save(const Settings& settings) {
     store.PutNumber("delay", settings.m_SysexDelay);
     store.PutNumber("mididelay", settings.m_MidiDelay);
     store.PutFlag("keepontop", settings.m_KeepOnTop);
+    store.PutString("midiinname", settings.m_MidiInName);
+    store.PutString("midioutname", settings.m_MidiOutName);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// The seven settings kept between runs, with every default in one place. A new value holds the
+// The nine settings kept between runs, with every default in one place. A new value holds the
 // dialog's state before the settings are read, which a first run keeps; Defaults() holds what a
 // stored key lacking a value reads as, which is also where the command-line tool starts.
 struct Settings {
@@ -20,6 +20,10 @@ struct Settings {
     uint32_t m_MidiDelay = 0;     // "mididelay", milliseconds
     uint32_t m_DeviceNo = 1;      // "deviceno"
     uint32_t m_KeepOnTop = 0;     // "keepontop": the check state of "On top?"
+    // "midiinname", "midioutname": the selected devices' names, empty for none. Indices shift as
+    // devices come and go; a name finds its device again.
+    std::string m_MidiInName;
+    std::string m_MidiOutName;
 
     bool operator==(const Settings&) const = default;
 
@@ -35,7 +39,7 @@ struct Settings {
     // nothing. Never fails aloud.
     static void Load(Settings& settings);
 
-    // Writes all seven settings; values that cannot be written keep their stored value, and a
+    // Writes all nine settings; values that cannot be written keep their stored value, and a
     // folder of more than 254 characters is not saved. Never fails aloud.
     static void Save(const Settings& settings);
 };

@@ -40,9 +40,13 @@ void BackgroundQuery::Run() {
         QueryAnswer answer;
         try {
             if (!index) {
-                index = std::make_unique<VoiceIndex>();
+                // Unmapped: the window keeps this connection and the list's open.
+                index = std::make_unique<VoiceIndex>(IndexFile::DefaultPath(), LockWait{}, 0);
             }
-            answer.matches = index->Find(question.query);
+            answer.pages = std::make_shared<const MatchPages>(*index, question.query, [this] {
+                const std::lock_guard relock(m_Mutex);
+                return m_Waiting.has_value() || m_Stop;
+            });
             if (question.problems) {
                 answer.problems = index->Problems(question.query.folders);
             }

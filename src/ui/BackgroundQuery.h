@@ -4,24 +4,26 @@
 #include <QString>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
 
-#include "library/VoiceSearch.h"
+#include "library/MatchPages.h"
 
 struct QueryAnswer {
-    std::vector<VoiceMatch> matches;
+    std::shared_ptr<const MatchPages> pages;
     // Asked for with the query: the banks under its folders that could not be read.
     std::optional<std::vector<ScanProblem>> problems;
     QString error;  // empty unless the index could not be used
 };
 
 // Answers voice queries on a thread of its own, with a connection of its own to the index, so
-// that neither a quarter of a million matches nor another program writing the index holds up the
-// window. Only the newest query counts: one asked while another is answered replaces any still
-// waiting, and an answer overtaken by a newer question is dropped.
+// that neither counting a quarter of a million matches nor another program writing the index
+// holds up the window. Only the newest query counts: one asked while another is answered
+// replaces any still waiting and stops the count, and an answer overtaken by a newer question is
+// dropped.
 class BackgroundQuery : public QObject {
     Q_OBJECT
 public:

@@ -35,13 +35,22 @@ void BackgroundScan::Scan(const std::vector<std::string>& folders) {
     bool cancelled = false;
     QString error;
     try {
-        VoiceIndex index;
+        LockWait wait;
+        wait.cancel = &m_Cancel;
+        wait.notice = [this](const std::string& text) {
+            emit Waiting(QString::fromLocal8Bit(text));
+        };
+        // Unmapped, as the window's other connections are: they are open at the same time.
+        VoiceIndex index(IndexFile::DefaultPath(), wait, 0);
         ScanControl control;
         control.cancel = &m_Cancel;
         control.progress = [this](const ScanProgress& progress) {
             emit Progress(progress.banksRead, progress.banksToRead);
         };
         cancelled = index.Update(folders, control).cancelled;
+        if (!index.Warnings().empty()) {
+            error = QString::fromLocal8Bit(index.Warnings().front());
+        }
     } catch (const std::exception& failure) {
         error = QString::fromLocal8Bit(failure.what());
     }

@@ -25,7 +25,9 @@ public:
 signals:
     // From the scanning thread: banks read so far of those that need reading.
     void Progress(qulonglong read, qulonglong toRead);
-    // error is empty unless the index could not be used.
+    // From the scanning thread: what a wait of over a second is for.
+    void Waiting(const QString& text);
+    // error is empty unless the index could not be used or written.
     void Finished(bool cancelled, const QString& error);
 
 private:

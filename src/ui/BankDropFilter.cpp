@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "voice/VoiceDumpFile.h"
+
 BankDropFilter::BankDropFilter(QWidget* window, Open open)
     : QObject(window), m_Open(std::move(open)) {
     window->setAcceptDrops(true);
@@ -21,7 +23,8 @@ bool BankDropFilter::Target(const QMimeData* data, QString& folder, QString& fil
         folder = info.absoluteFilePath();
         file.clear();
     } else if (info.isFile() &&
-               info.suffix().compare(QStringLiteral("s1v"), Qt::CaseInsensitive) == 0) {
+               (info.suffix().compare(QStringLiteral("s1v"), Qt::CaseInsensitive) == 0 ||
+                VoiceDumpFile::IsDumpFileName(info.fileName().toStdString()))) {
         folder = info.absolutePath();
         file = info.fileName();
     } else {

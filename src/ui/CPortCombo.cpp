@@ -35,3 +35,7 @@ void CPortCombo::Fill(int count, const std::function<QString(int)>& name) {
     }
     reselect();
 }
+
+void CPortCombo::Choose(const QString& name, int index) {
+    setCurrentIndex(name.isEmpty() ? index : findText(name, Qt::MatchExactly));
+}

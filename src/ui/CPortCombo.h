@@ -16,6 +16,11 @@ public:
     // selected when it is listed under the same name, wherever it is now; otherwise nothing is
     // selected. A name that cannot be read ends the list there and its error goes on.
     void Fill(int count, const std::function<QString(int)>& name);
+    // Selects the device listed as `name`, nothing when it is not listed; without a name, the
+    // device at `index` (nothing for an index outside the list).
+    void Choose(const QString& name, int index);
+    // The selected device's name, empty for none.
+    QString ChosenName() const { return currentIndex() >= 0 ? currentText() : QString(); }
 
 signals:
     void DropDown();

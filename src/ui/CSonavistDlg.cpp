@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QWindow>
@@ -20,12 +22,16 @@
 #include "CSpinButtonCtrl.h"
 #include "FindVoiceDlg.h"
 #include "SonavistArt.h"
+#include "StatusTexts.h"
 #include "WarningGuard.h"
 #include "conversation/Audition.h"
 #include "midi/MidiInWin.h"
 #include "midi/MidiOutWin.h"
 #include "midi/MidiSystem.h"
+#include "ui/bank/BankWindows.h"
+#include "ui/receive/ReceiveVoicesDlg.h"
 #include "voice/EX5Patch.h"
+#include "voice/VoiceBank.h"
 
 namespace {
 
@@ -68,6 +74,12 @@ CSonavistDlg::CSonavistDlg(QWidget* parent)
     m_FindAction->setShortcut(QKeySequence::Find);
     connect(m_FindAction, &QAction::triggered, this, [this] { Guarded([this] { OnFind(); }); });
     addAction(m_FindAction);
+    m_BankWindows = new BankWindows(
+        this, [this](std::unique_ptr<EX5Patch> patch) { SendVoice(std::move(patch)); });
+    connect(&m_Browser, &VoiceBrowser::EditBank, this, [this](const QByteArray& path) {
+        Guarded([this, path] { m_BankWindows->Open(path); });
+    });
+    connect(m_BankWindows, &BankWindows::Saved, &m_Browser, &VoiceBrowser::BankSaved);
 }
 
 // A running job ends only after this thread has handled its completion, so that comes first.
@@ -155,9 +167,10 @@ void CSonavistDlg::LoadSettings() {
     Settings settings;
     Settings::Load(settings);
     m_Browser.SetFolder(QByteArray::fromStdString(settings.m_CurrentFolder));
-    // An index outside a list leaves it without a selection.
-    m_Controls.m_MidiIn->setCurrentIndex(settings.m_MidiIn);
-    m_Controls.m_MidiOut->setCurrentIndex(settings.m_MidiOut);
+    m_Controls.m_MidiIn->Choose(QString::fromLocal8Bit(settings.m_MidiInName.c_str()),
+                                settings.m_MidiIn);
+    m_Controls.m_MidiOut->Choose(QString::fromLocal8Bit(settings.m_MidiOutName.c_str()),
+                                 settings.m_MidiOut);
     m_Numbers.Load(settings);
     m_Controls.m_OnTop->setCheckState(CheckState(settings.m_KeepOnTop));
 }
@@ -203,6 +216,8 @@ Settings CSonavistDlg::CurrentSettings() const {
     settings.m_CurrentFolder = m_Browser.Folder().toStdString();
     settings.m_MidiIn = m_Controls.m_MidiIn->currentIndex();
     settings.m_MidiOut = m_Controls.m_MidiOut->currentIndex();
+    settings.m_MidiInName = m_Controls.m_MidiIn->ChosenName().toLocal8Bit().toStdString();
+    settings.m_MidiOutName = m_Controls.m_MidiOut->ChosenName().toLocal8Bit().toStdString();
     m_Numbers.Store(settings);
     settings.m_KeepOnTop = StoredState(m_Controls.m_OnTop->checkState());
     return settings;
@@ -217,12 +232,16 @@ void CSonavistDlg::OnIdentDone() {
         control->setEnabled(true);
     }
     unsetCursor();
-    c.m_Instrument->setText(QString::fromLocal8Bit(m_Params.m_InstrumentText));
+    // What this job found: a job that failed says why rather than leave an earlier answer.
+    const bool failed = m_Params.m_ErrorLine[0] != '\0';
+    c.m_Instrument->setText(
+        QString::fromLocal8Bit(failed ? m_Params.m_ErrorLine : m_Params.m_InstrumentText));
     m_Browser.FillTreeOnce();
 }
 
 void CSonavistDlg::OnSendDone() {
     m_Worker = nullptr;
+    m_Controls.m_Status->setText(StatusTexts::Sent(m_Params, m_SentVoice, m_SentDevice));
     m_Controls.m_Quit->setEnabled(true);
     EnableAudition(true);
     unsetCursor();
@@ -271,7 +290,22 @@ void CSonavistDlg::OnFind() {
         m_FindDlg = new FindVoiceDlg(
             this, {show, [this] { Guarded([this] { m_Browser.SendSelected(); }); }});
     }
-    m_FindDlg->Present(m_Controls.m_FolderTree->SelectedVolume());
+    const CFolderTree* tree = m_Controls.m_FolderTree;
+    const QTreeWidgetItem* item = tree->selectedItems().value(0);
+    const QByteArray volume = tree->SelectedVolume();
+    const QByteArray folder = item ? tree->GetItemPath(item) : QByteArray();
+    // The folder chosen, unless the tree's choice is no folder of a volume (the network's list).
+    m_FindDlg->Present(folder.startsWith(volume) ? folder : volume, volume);
+}
+
+// Beside the window, on the MIDI In chosen now, until it is closed.
+void CSonavistDlg::OnReceive() {
+    const int32_t midiIn = CurrentSettings().m_MidiIn;
+    auto* receive = new ReceiveVoicesDlg(
+        this, midiIn, m_Controls.m_MidiIn->currentText(),
+        [this](std::unique_ptr<EX5Patch> patch) { SendVoice(std::move(patch)); });
+    receive->setAttribute(Qt::WA_DeleteOnClose);
+    receive->show();
 }
 
 void CSonavistDlg::OnAbout() {
@@ -283,6 +317,8 @@ void CSonavistDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     m_Browser.AddVoiceActions(menu, event->pos());
     menu.addAction(m_FindAction);
+    menu.addAction(QStringLiteral("&Receive..."), this,
+                   [this] { Guarded([this] { OnReceive(); }); });
     menu.addAction(QStringLiteral("&About Sonavist..."), this, &CSonavistDlg::OnAbout);
     menu.exec(event->globalPos());
 }
@@ -316,13 +352,16 @@ void CSonavistDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 // While a job runs the dialog must not end: Escape, the close button and "Quit" all come here.
+// A Bank window with unsaved changes asks first, and may keep the program open.
 void CSonavistDlg::reject() {
-    if (m_Controls.m_Quit->isEnabled()) {
+    if (m_Controls.m_Quit->isEnabled() && m_BankWindows->CloseAll()) {
         QDialog::reject();
     }
 }
 
+// What the fields show is kept where it is a number in bounds; closing asks nothing.
 void CSonavistDlg::done(int result) {
+    m_Numbers.Take();
     Settings::Save(CurrentSettings());
     m_Browser.FreeTree();
     QDialog::done(result);
@@ -336,6 +375,11 @@ void CSonavistDlg::SendVoice(std::unique_ptr<EX5Patch> patch) {
         return;
     }
     m_Worker = m_Launcher.get();
+    const QListWidgetItem* row = m_Controls.m_VoiceList->currentItem();
+    m_SentVoice = row ? StatusTexts::VoiceOfRow(row->text()) : QString();
+    m_SentDevice = m_Controls.m_MidiOut->currentText();
+    m_Controls.m_Status->setText(
+        QStringLiteral("Sending %1 to %2...").arg(m_SentVoice, m_SentDevice));
     m_Controls.m_Quit->setEnabled(false);
     EnableAudition(false);
     setCursor(Qt::BusyCursor);

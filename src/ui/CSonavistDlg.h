@@ -11,6 +11,7 @@
 #include "conversation/JobLauncher.h"
 #include "platform/Settings.h"
 
+class BankWindows;
 class EX5Patch;
 class FindVoiceDlg;
 class NetworkProvider;
@@ -65,6 +66,7 @@ private:
     // A bank file or folder dropped on the window: its folder in the tree and the file list, the
     // bank chosen.
     void OpenDropped(const QString& folder, const QString& file);
+    void OnReceive();
     void OnAbout();
     // "Find Voice" over the tree's volume; a result chosen there is shown and sent from here.
     void OnFind();
@@ -88,6 +90,10 @@ private:
     EXParams m_Params;
     // Starts both jobs on worker threads; made once the completion edits exist.
     std::unique_ptr<JobLauncher> m_Launcher;
+    // The voice the running send sends and the device it goes to, for the status line.
+    QString m_SentVoice;
+    QString m_SentDevice;
     QAction* m_FindAction = nullptr;
     FindVoiceDlg* m_FindDlg = nullptr;
+    BankWindows* m_BankWindows = nullptr;
 };

@@ -141,11 +141,16 @@ QGroupBox* DialogControls::CreateBrowser(QDialog* window) {
     m_FileList->setMinimumWidth(120);
     m_VoiceList = Tagged(new QListWidget(box), 1023);
     m_VoiceList->setMinimumWidth(240);
+    m_Status = Tagged(new QLabel(box), 1029);
+    m_Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-    auto* layout = new QHBoxLayout(box);
-    layout->addWidget(m_FolderTree, 3);
-    layout->addWidget(m_FileList, 2);
-    layout->addWidget(m_VoiceList, 3);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(m_FolderTree, 3);
+    lists->addWidget(m_FileList, 2);
+    lists->addWidget(m_VoiceList, 3);
+    auto* layout = new QVBoxLayout(box);
+    layout->addLayout(lists, 1);
+    layout->addWidget(m_Status);
     return box;
 }
 

@@ -39,6 +39,8 @@ public:
     CFolderTree* m_FolderTree = nullptr;
     QListWidget* m_FileList = nullptr;
     QListWidget* m_VoiceList = nullptr;
+    // What the last send or export did.
+    QLabel* m_Status = nullptr;
     QCheckBox* m_OnTop = nullptr;
     QCheckBox* m_CatOrder = nullptr;
     QCheckBox* m_ShowInits = nullptr;

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeView>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -21,6 +21,8 @@
 #include "FindResultModel.h"
 #include "FolderNames.h"
 #include "Tagged.h"
+#include "ui/bank/VoiceDragSource.h"
+#include "ui/bank/VoiceMime.h"
 #include "voice/EX5Info.h"
 
 namespace {
@@ -64,6 +66,8 @@ FindVoiceDlg::FindVoiceDlg(QWidget* parent, Hooks hooks)
     CreateControls();
     connect(m_Scan.get(), &BackgroundScan::Progress, this, &FindVoiceDlg::OnProgress);
     connect(m_Scan.get(), &BackgroundScan::Finished, this, &FindVoiceDlg::OnScanEnded);
+    // As the command line says it on standard error: the index is locked by another program.
+    connect(m_Scan.get(), &BackgroundScan::Waiting, m_Status, &QLabel::setText);
     resize(640, 420);
 }
 
@@ -78,10 +82,8 @@ void FindVoiceDlg::CreateControls() {
     m_Category = Tagged(new QComboBox(this), 1102);
     FillCategories(m_Category);
     m_ShowInits = Tagged(new QCheckBox(QStringLiteral("Show Inits"), this), 1103);
-    m_FolderLine = Tagged(new QLabel(this), 1104);
-    m_FolderLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_FolderLine->setFrameShape(QFrame::StyledPanel);
-    m_FolderLine->setFrameShadow(QFrame::Sunken);
+    m_SearchIn = Tagged(new QComboBox(this), 1104);
+    m_SearchIn->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPushButton* pick = Button(QStringLiteral("Folder..."), 1105, this);
     CreateResultList();
     m_Progress = Tagged(new QProgressBar(this), 1107);
@@ -94,21 +96,30 @@ void FindVoiceDlg::CreateControls() {
     connect(m_Category, &QComboBox::currentIndexChanged, this, &FindVoiceDlg::Query);
     connect(m_ShowInits, &QCheckBox::toggled, this, &FindVoiceDlg::Query);
     connect(pick, &QPushButton::clicked, this, &FindVoiceDlg::PickFolder);
+    connect(m_SearchIn, &QComboBox::activated, this,
+            [this](int item) { SearchIn(m_SearchIn->itemData(item).toByteArray()); });
     connect(m_Cancel, &QPushButton::clicked, this, [this] { m_Scan->Cancel(); });
     LayOut(pick);
 }
 
 void FindVoiceDlg::CreateResultList() {
     m_Model = new FindResultModel(this);
-    m_Results = Tagged(new QTreeView(this), 1106);
+    // A table rather than a tree view: a tree keeps an item for every row, 200 MB for a few
+    // million voices, where a table asks the model only for the rows it shows.
+    m_Results = Tagged(new QTableView(this), 1106);
     m_Results->setModel(m_Model);
-    m_Results->setRootIsDecorated(false);
-    m_Results->setUniformRowHeights(true);
-    m_Results->setAllColumnsShowFocus(true);
+    m_Results->setShowGrid(false);
+    m_Results->setWordWrap(false);
+    m_Results->setTabKeyNavigation(false);
     m_Results->setSelectionMode(QAbstractItemView::SingleSelection);
     m_Results->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QHeaderView* rows = m_Results->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 4);
     // Measured once from the font: measuring a quarter of a million rows would stall.
-    QHeaderView* header = m_Results->header();
+    QHeaderView* header = m_Results->horizontalHeader();
+    header->setHighlightSections(false);
     header->setStretchLastSection(false);
     header->setSectionResizeMode(FindResultModel::kBank, QHeaderView::Stretch);
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
@@ -118,7 +129,13 @@ void FindVoiceDlg::CreateResultList() {
     // The selection, not the current row: focus coming in makes a row current, never chosen.
     connect(m_Results->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { Choose(); });
-    connect(m_Results, &QTreeView::doubleClicked, this, &FindVoiceDlg::Send);
+    connect(m_Results, &QTableView::doubleClicked, this, &FindVoiceDlg::Send);
+    VoiceDragSource::Attach(m_Results, [this](const QModelIndex& index) -> QMimeData* {
+        const std::optional<VoiceMatch> match = m_Model->Match(index.row());
+        return match ? VoiceMime{QByteArray::fromStdString(match->path), match->slot, false}.Data(
+                           QString::fromLatin1(match->name))
+                     : nullptr;
+    });
 }
 
 void FindVoiceDlg::LayOut(QPushButton* pick) {
@@ -128,7 +145,7 @@ void FindVoiceDlg::LayOut(QPushButton* pick) {
     query->addWidget(m_Category, 0, 2);
     query->addWidget(m_ShowInits, 0, 3);
     query->addWidget(new QLabel(QStringLiteral("Search in:"), this), 1, 0);
-    query->addWidget(m_FolderLine, 1, 1, 1, 2);
+    query->addWidget(m_SearchIn, 1, 1, 1, 2);
     query->addWidget(pick, 1, 3);
     query->setColumnStretch(1, 1);
     auto* bottom = new QHBoxLayout;
@@ -141,7 +158,7 @@ void FindVoiceDlg::LayOut(QPushButton* pick) {
     layout->addLayout(bottom);
 }
 
-void FindVoiceDlg::Present(const QByteArray& folder) {
+void FindVoiceDlg::Present(const QByteArray& folder, const QByteArray& volume) {
     if (isVisible()) {
         raise();
         activateWindow();
@@ -149,16 +166,36 @@ void FindVoiceDlg::Present(const QByteArray& folder) {
     }
     show();
     m_Text->setFocus();
-    SearchIn(folder.isEmpty() ? m_Folder : folder);
+    const QByteArray chosen = folder.isEmpty() ? m_Folder : folder;
+    Offer({chosen, volume});
+    SearchIn(chosen);
+}
+
+void FindVoiceDlg::Offer(const QByteArrayList& folders) {
+    m_SearchIn->clear();
+    for (const QByteArray& folder : folders + m_Picked) {
+        if (!folder.isEmpty()) {
+            ItemOf(folder);
+        }
+    }
+}
+
+int FindVoiceDlg::ItemOf(const QByteArray& folder) {
+    const int item = m_SearchIn->findData(folder);
+    if (item >= 0) {
+        return item;
+    }
+    m_SearchIn->addItem(FolderNames::Readable(folder), folder);
+    return m_SearchIn->count() - 1;
 }
 
 void FindVoiceDlg::SearchIn(const QByteArray& folder) {
     m_Folder = folder;
-    m_FolderLine->setText(FolderNames::Readable(folder));
+    m_SearchIn->setCurrentIndex(folder.isEmpty() ? -1 : ItemOf(folder));
     m_ScanNote.clear();
     m_Status->setToolTip({});
     if (folder.isEmpty()) {
-        m_Model->SetMatches({}, folder);
+        m_Model->SetPages({}, folder);
         m_Status->setText(QStringLiteral("Choose a folder to search in."));
         return;
     }
@@ -171,7 +208,10 @@ void FindVoiceDlg::PickFolder() {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Search In"),
                                                              QFile::decodeName(m_Folder));
     if (!folder.isEmpty()) {
-        SearchIn(QFile::encodeName(folder));
+        const QByteArray picked = QFile::encodeName(folder);
+        m_Picked.removeAll(picked);
+        m_Picked.prepend(picked);
+        SearchIn(picked);
     }
 }
 
@@ -181,8 +221,8 @@ void FindVoiceDlg::Query() {
         return;
     }
     VoiceQuery query;
-    // Names are compared as the bytes the voice list shows as Latin-1.
-    query.text = m_Text->text().toLatin1().toStdString();
+    // Compared with the names as the voice list shows them, Latin-1 letters in either case.
+    query.text = m_Text->text().toStdString();
     query.folders = {m_Folder.toStdString()};
     query.category = m_Category->currentData().toString().toStdString();
     query.showInits = m_ShowInits->isChecked();
@@ -191,19 +231,22 @@ void FindVoiceDlg::Query() {
 
 void FindVoiceDlg::OnAnswer(QueryAnswer answer) {
     if (!answer.error.isEmpty()) {
-        m_Model->SetMatches({}, m_Folder);
+        m_Model->SetPages({}, m_Folder);
         m_Status->setText(QStringLiteral("The voice index cannot be read: ") + answer.error);
         return;
     }
-    m_Model->SetMatches(std::move(answer.matches), m_Folder);
+    m_Model->SetPages(std::move(answer.pages), m_Folder);
     if (answer.problems) {
         NoteProblems(*answer.problems);
         m_ProblemsDue = false;
     }
-    const int found = m_Model->rowCount();
-    m_Status->setText((found == 1 ? QStringLiteral("1 voice found.")
-                                  : QStringLiteral("%1 voices found.").arg(found)) +
-                      m_ScanNote);
+    const size_t found = m_Model->Found();
+    QString text = found == 1 ? QStringLiteral("1 voice found.")
+                              : QStringLiteral("%1 voices found.").arg(found);
+    if (found > size_t(m_Model->rowCount())) {
+        text += QStringLiteral(" The first %1 are listed.").arg(m_Model->rowCount());
+    }
+    m_Status->setText(text + m_ScanNote);
 }
 
 void FindVoiceDlg::OnProgress(qulonglong read, qulonglong toRead) {
@@ -251,13 +294,13 @@ void FindVoiceDlg::ShowScanning(bool on) {
     m_Cancel->setVisible(on);
 }
 
-const VoiceMatch* FindVoiceDlg::Chosen() const {
+std::optional<VoiceMatch> FindVoiceDlg::Chosen() const {
     const QModelIndexList rows = m_Results->selectionModel()->selectedRows();
-    return rows.isEmpty() ? nullptr : m_Model->Match(rows.first().row());
+    return rows.isEmpty() ? std::nullopt : m_Model->Match(rows.first().row());
 }
 
 bool FindVoiceDlg::Choose() {
-    const VoiceMatch* match = Chosen();
+    const std::optional<VoiceMatch> match = Chosen();
     if (!match) {
         return false;
     }

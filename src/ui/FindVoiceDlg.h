@@ -5,7 +5,10 @@
 #include <QElapsedTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "library/VoiceSearch.h"
 
 class BackgroundQuery;
 class BackgroundScan;
@@ -16,14 +19,14 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTreeView;
+class QTableView;
 struct QueryAnswer;
 struct ScanProblem;
-struct VoiceMatch;
 
 // "Find Voice", beside the main window: every voice whose name holds the text typed, in the
-// banks of one folder and the folders below it, read from the voice index. Whenever the window
-// opens or another folder is picked, the index is brought up to date on a thread of its own,
+// banks of one folder and the folders below it (by default the one chosen in the tree; "Search
+// in:" offers its volume and the folders picked before), read from the voice index. Whenever the
+// window opens or another folder is picked, the index is brought up to date on a thread of its own,
 // which the user may cancel; the list follows each keystroke meanwhile, its queries answered on
 // another thread. Choosing a result shows it in the main window; a double-click or Return sends
 // it from there. Every control carries its id in the property "controlId", the window itself
@@ -41,9 +44,10 @@ public:
     FindVoiceDlg(QWidget* parent, Hooks hooks);
     ~FindVoiceDlg() override;
 
-    // Shows the window over the folder (the file system's bytes; empty keeps the one before),
-    // or brings it to the front when it shows already.
-    void Present(const QByteArray& folder);
+    // Shows the window over the folder chosen in the tree (the file system's bytes), its volume
+    // offered beside it; an empty folder keeps the one before. Brings the window to the front
+    // when it shows already.
+    void Present(const QByteArray& folder, const QByteArray& volume);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,6 +58,10 @@ private:
     void CreateResultList();
     void LayOut(QPushButton* pick);
     void SearchIn(const QByteArray& folder);
+    // "Search in:" offers the folder, then the others given, then those picked before.
+    void Offer(const QByteArrayList& folders);
+    // The folder's place in "Search in:", added at the end when it is not there.
+    int ItemOf(const QByteArray& folder);
     void PickFolder();
     // Asks for the voices the controls describe; the list follows when the answer comes.
     void Query();
@@ -62,7 +70,7 @@ private:
     void OnScanEnded(bool cancelled, const QString& error);
     void NoteProblems(const std::vector<ScanProblem>& problems);
     void ShowScanning(bool on);
-    const VoiceMatch* Chosen() const;
+    std::optional<VoiceMatch> Chosen() const;
     bool Choose();
     void Send();
 
@@ -77,8 +85,9 @@ private:
     QLineEdit* m_Text = nullptr;
     QComboBox* m_Category = nullptr;
     QCheckBox* m_ShowInits = nullptr;
-    QLabel* m_FolderLine = nullptr;
-    QTreeView* m_Results = nullptr;
+    QComboBox* m_SearchIn = nullptr;
+    QByteArrayList m_Picked;
+    QTableView* m_Results = nullptr;
     FindResultModel* m_Model = nullptr;
     QProgressBar* m_Progress = nullptr;
     QPushButton* m_Cancel = nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/FolderEntries.h"
+#include "voice/VoiceDumpFile.h"
 
 QString FolderNames::Readable(const QByteArray& name) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -15,7 +16,9 @@ QList<FolderNames::Name> FolderNames::Listed(const QByteArray& folder, bool fold
     QList<Name> names;
     for (const FolderEntries::Entry& entry : FolderEntries::List(folder.toStdString())) {
         QByteArray bytes = QByteArray::fromStdString(entry.name);
-        if (foldersOnly ? entry.folder : bytes.toLower().endsWith(".s1v")) {
+        const bool voices =
+            bytes.toLower().endsWith(".s1v") || VoiceDumpFile::IsDumpFileName(entry.name);
+        if (foldersOnly ? entry.folder : voices) {
             QString text = Readable(bytes);
             names.append({std::move(bytes), std::move(text)});
         }

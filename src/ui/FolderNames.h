@@ -17,7 +17,8 @@ public:
     static QString Readable(const QByteArray& name);
     // The subfolders of a folder, sorted by their readable names with case set aside.
     static QList<Name> Folders(const QByteArray& folder);
-    // What the file list offers: the entries named "*.s1v" in any case, sorted the same way.
+    // What the file list offers: the entries named "*.s1v" (banks), "*.syx" or "*.mid" (files of
+    // voice dumps) in any case, sorted the same way.
     static QList<Name> Banks(const QByteArray& folder);
 
 private:

@@ -68,16 +68,20 @@ void NumberFields::Show() {
     }
 }
 
+QString NumberFields::Refusal(const Field& field, uint32_t& value) {
+    if (!ParseUnsigned(field.edit->text(), value)) {
+        return QStringLiteral("Please enter a positive integer.");
+    }
+    if (value > field.largest) {
+        return QStringLiteral("Please enter an integer between 0 and %1.").arg(field.largest);
+    }
+    return {};
+}
+
 bool NumberFields::Read() {
     for (Field& field : m_Fields) {
         uint32_t value = 0;
-        QString refusal;
-        if (!ParseUnsigned(field.edit->text(), value)) {
-            refusal = QStringLiteral("Please enter a positive integer.");
-        } else if (value > field.largest) {
-            refusal =
-                QStringLiteral("Please enter an integer between 0 and %1.").arg(field.largest);
-        }
+        const QString refusal = Refusal(field, value);
         if (!refusal.isEmpty()) {
             WarningGuard::Warn(m_Window, refusal);
             field.edit->setFocus();
@@ -87,4 +91,13 @@ bool NumberFields::Read() {
         field.value = value;
     }
     return true;
+}
+
+void NumberFields::Take() {
+    for (Field& field : m_Fields) {
+        uint32_t value = 0;
+        if (Refusal(field, value).isEmpty()) {
+            field.value = value;
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 
 class CSpinButtonCtrl;
@@ -26,6 +27,9 @@ public:
     // Reads the fields into the values in order; a field that is not a number within its bounds
     // stops the reading there with a message and takes the focus.
     bool Read();
+    // The same without a word: each field holding a number within its bounds gives its value,
+    // the others keep theirs.
+    void Take();
 
 private:
     struct Field {
@@ -35,6 +39,9 @@ private:
         uint32_t value;
     };
     enum { kDeviceNo, kSysexDelay, kMidiDelay, kCount };
+
+    // The field's number, or why it is none (empty when it is one).
+    static QString Refusal(const Field& field, uint32_t& value);
 
     QWidget* m_Window;
     Field m_Fields[kCount];

@@ -12,17 +12,23 @@
 #include "FolderNames.h"
 #include "VoiceExporter.h"
 #include "WarningGuard.h"
+#include "ui/bank/VoiceDragSource.h"
+#include "ui/bank/VoiceMime.h"
 #include "voice/EX5Patch.h"
+#include "voice/VoiceDumpFile.h"
+#include "voice/VoiceFile.h"
 
 VoiceBrowser::VoiceBrowser(QWidget* window, DialogControls& controls, Send send)
     : m_Window(window),
       m_FolderTree(controls.m_FolderTree),
       m_PathLine(controls.m_PathLine),
+      m_Status(controls.m_Status),
       m_FileList(controls.m_FileList),
       m_VoiceList(controls.m_VoiceList),
       m_CatOrder(controls.m_CatOrder),
       m_ShowInits(controls.m_ShowInits),
-      m_Send(std::move(send)) {
+      m_Send(std::move(send)),
+      m_Bank(std::make_unique<VoiceDumpFile>()) {
     connect(m_FolderTree, &CFolderTree::FolderSelected, this,
             [this](const QByteArray& path) { Guarded([this, path] { OnFolderSelected(path); }); });
     // The selection, not the current row: focus coming in makes a row current, never selected.
@@ -100,11 +106,15 @@ bool VoiceBrowser::ShowVoice(const QByteArray& folder, const QByteArray& file,
                              const QString& slot) {
     ShowBank(folder, file);
     const QListWidgetItem* chosen = m_FileList->selectedItems().value(0);
-    const int voice = VoiceBank::VoiceIndexFromSlot(slot.toStdString());
-    if (!m_BankLoaded || !chosen || chosen->data(Qt::UserRole).toByteArray() != file || voice < 0) {
+    if (!m_BankLoaded || !chosen || chosen->data(Qt::UserRole).toByteArray() != file) {
         return false;
     }
-    if (m_ShowInits->checkState() == Qt::Unchecked && VoiceBank::IsInitName(m_Bank.Name(voice))) {
+    const int voice = m_Bank->VoiceOfSlot(slot.toStdString());
+    if (voice < 0) {
+        return false;
+    }
+    if (m_ShowInits->checkState() == Qt::Unchecked &&
+        VoiceSource::IsInitName(m_Bank->Name(voice))) {
         m_ShowInits->setCheckState(Qt::Checked);
         m_VoiceList->clear();
         FillVoiceList();
@@ -131,7 +141,7 @@ void VoiceBrowser::OnFileChosen() {
     if (!file) {
         return;
     }
-    m_Bank.LoadBank((m_Folder + file->data(Qt::UserRole).toByteArray()).toStdString());
+    m_Bank = VoiceFile::Load((m_Folder + file->data(Qt::UserRole).toByteArray()).toStdString());
     m_BankLoaded = true;
     FillVoiceList();
 }
@@ -140,9 +150,9 @@ void VoiceBrowser::FillVoiceList() {
     if (!m_BankLoaded) {
         return;
     }
-    m_Bank.m_ShowInits = m_ShowInits->checkState() != Qt::Unchecked;
+    m_Bank->m_ShowInits = m_ShowInits->checkState() != Qt::Unchecked;
     m_VoiceList->setUpdatesEnabled(false);
-    m_Bank.FillVoiceList([this](const std::string& row) {
+    m_Bank->FillVoiceList([this](const std::string& row) {
         // Latin-1 shows every byte of a name and gives exactly those bytes back.
         m_VoiceList->addItem(QString::fromLatin1(row.data(), qsizetype(row.size())));
     });
@@ -167,6 +177,26 @@ void VoiceBrowser::OnCatOrder() {
 void VoiceBrowser::WireVoiceList() {
     connect(m_VoiceList, &QListWidget::itemDoubleClicked, this,
             [this] { Guarded([this] { SendSelected(); }); });
+    VoiceDragSource::Attach(m_VoiceList, [this](const QModelIndex& index) -> QMimeData* {
+        const QString row = index.data().toString();
+        const int voice = m_Bank->VoiceOfRow(row.toLatin1().toStdString());
+        // A bank window takes voices from banks only, so far.
+        if (!m_BankLoaded || voice < 0 || VoiceDumpFile::IsDumpFileName(BankPath().toStdString())) {
+            return nullptr;
+        }
+        return VoiceMime{BankPath(), voice, false}.Data(row);
+    });
+}
+
+QByteArray VoiceBrowser::BankPath() const {
+    const QListWidgetItem* file = m_FileList->currentItem();
+    return file ? m_Folder + file->data(Qt::UserRole).toByteArray() : QByteArray();
+}
+
+void VoiceBrowser::BankSaved(const QByteArray& path) {
+    if (m_BankLoaded && BankPath() == path) {
+        Guarded([this] { OnFileChosen(); });
+    }
 }
 
 void VoiceBrowser::SendSelected() {
@@ -174,9 +204,9 @@ void VoiceBrowser::SendSelected() {
     if (!item) {
         return;
     }
-    std::unique_ptr<EX5Patch> patch = m_Bank.PatchForRow(item->text().toLatin1().toStdString());
+    std::unique_ptr<EX5Patch> patch = m_Bank->PatchForRow(item->text().toLatin1().toStdString());
     if (!patch) {
-        WarningGuard::Warn(m_Window, QString::fromLatin1(VoiceBank::kNoDrumsText));
+        WarningGuard::Warn(m_Window, QString::fromLatin1(VoiceSource::kNoDrumsText));
         return;
     }
     m_Send(std::move(patch));
@@ -196,10 +226,14 @@ void VoiceBrowser::AddVoiceActions(QMenu& menu, const QPoint& windowPosition) {
     }
     const QListWidgetItem* row =
         m_VoiceList->itemAt(m_VoiceList->viewport()->mapFrom(m_Window, windowPosition));
-    const QListWidgetItem* file = m_FileList->currentItem();
-    VoiceExporter(m_Window).AddActions(
-        menu, m_Bank,
-        file ? QFile::decodeName(m_Folder + file->data(Qt::UserRole).toByteArray()) : QString(),
-        row ? row->text() : QString());
+    const QByteArray bank = BankPath();
+    VoiceExporter(m_Window, m_Status)
+        .AddActions(menu, *m_Bank, bank.isEmpty() ? QString() : QFile::decodeName(bank),
+                    row ? row->text() : QString());
+    // A file of voice dumps is no bank to edit.
+    if (m_BankLoaded && !VoiceDumpFile::IsDumpFileName(bank.toStdString())) {
+        menu.addAction(QStringLiteral("Edit &Bank..."), this,
+                       [this, bank] { emit EditBank(bank); });
+    }
     menu.addSeparator();
 }

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "voice/VoiceBank.h"
+#include "voice/VoiceSource.h"
 
 class CFolderTree;
 class DialogControls;
@@ -58,10 +58,14 @@ public:
     void TakeReturn(const QWidget* focus);
     // The export entries and a separator when the window position is on the voice list.
     void AddVoiceActions(QMenu& menu, const QPoint& windowPosition);
+    // Lists the chosen bank again when it is the file written.
+    void BankSaved(const QByteArray& path);
 
 signals:
     // Another bank was chosen, or none: nothing sent from it yet.
     void BankChosen();
+    // "Edit Bank..." on the voice list: the chosen bank's file.
+    void EditBank(const QByteArray& path);
 
 private:
     void Guarded(const std::function<void()>& handler);
@@ -73,10 +77,13 @@ private:
     void OnCatOrder();
     // Connects the voice list, also a re-created one, to the send.
     void WireVoiceList();
+    // The chosen bank's file, empty when none is chosen.
+    QByteArray BankPath() const;
 
     QWidget* m_Window;
     CFolderTree* m_FolderTree;
     QLabel* m_PathLine;
+    QLabel* m_Status;
     QListWidget* m_FileList;
     QListWidget*& m_VoiceList;  // the controls' own pointer
     QCheckBox* m_CatOrder;
@@ -84,7 +91,8 @@ private:
     Send m_Send;
     QByteArray m_Folder;
     bool m_TreeFilled = false;
-    VoiceBank m_Bank;
+    // The chosen bank or file of dumps; none of either before the first.
+    std::unique_ptr<VoiceSource> m_Bank;
     // The voice list shows m_Bank only while the last file chosen loaded.
     bool m_BankLoaded = false;
     int m_TabStops[2] = {14, 40};

@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 
+#include "StatusTexts.h"
 #include "platform/AtomicFile.h"
-#include "voice/VoiceBank.h"
 #include "voice/VoiceExport.h"
+#include "voice/VoiceSource.h"
 
 namespace {
 
@@ -17,16 +19,16 @@ const QString kMidiFilter = QStringLiteral("Standard MIDI File (*.mid)");
 
 }  // namespace
 
-void VoiceExporter::AddActions(QMenu& menu, const VoiceBank& bank, const QString& bankPath,
+void VoiceExporter::AddActions(QMenu& menu, const VoiceSource& bank, const QString& bankPath,
                                const QString& row) {
     const QFileInfo file(bankPath);
     const QString stem = file.absolutePath() + QLatin1Char('/') + file.completeBaseName();
-    const int voice = VoiceBank::VoiceIndexFromRow(row.toLatin1().toStdString());
+    const int voice = bank.VoiceOfRow(row.toLatin1().toStdString());
     QAction* one =
         menu.addAction(QStringLiteral("Export &Voice..."), [exporter = *this, &bank, voice, stem] {
             VoiceExport dumps;
             dumps.Add(bank, voice);
-            const QString slot = QString::fromStdString(VoiceBank::SlotOfVoice(voice));
+            const QString slot = QString::fromStdString(bank.SlotText(voice));
             exporter.Export(dumps, QStringLiteral("Export Voice"), stem + QLatin1Char('-') + slot);
         });
     one->setEnabled(voice >= 0);
@@ -57,7 +59,9 @@ void VoiceExporter::Export(const VoiceExport& dumps, const QString& caption,
     const std::vector<uint8_t> bytes = dumps.FileBytes(*format);
     if (!AtomicFile::Replace(QFile::encodeName(name).toStdString(), bytes.data(), bytes.size())) {
         Warn(QStringLiteral("Cannot write %1").arg(name));
+        return;
     }
+    m_Status->setText(StatusTexts::Exported(dumps, name));
 }
 
 QString VoiceExporter::AskFileName(const QString& caption, const QString& suggested) const {
@@ -77,5 +81,6 @@ QString VoiceExporter::AskFileName(const QString& caption, const QString& sugges
 }
 
 void VoiceExporter::Warn(const QString& text) const {
+    m_Status->setText(text);
     QMessageBox::warning(m_Parent, QStringLiteral("Sonavist"), text);
 }

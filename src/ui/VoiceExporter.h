@@ -2,21 +2,23 @@
 
 #include <QString>
 
+class QLabel;
 class QMenu;
 class QWidget;
-class VoiceBank;
+class VoiceSource;
 class VoiceExport;
 
 // The voice list's "Export Voice..." and "Export Bank...": the bulk dumps into a .syx or .mid
-// file named in a save dialog; what goes wrong is shown in a warning box.
+// file named in a save dialog; what goes wrong is shown in a warning box, and what was done in
+// the status line.
 class VoiceExporter {
 public:
-    explicit VoiceExporter(QWidget* parent) : m_Parent(parent) {}
+    VoiceExporter(QWidget* parent, QLabel* status) : m_Parent(parent), m_Status(status) {}
 
-    // bankPath names the bank file shown; row is the voice row clicked, empty for none. The
-    // actions keep a copy of the exporter and the bank by reference: run the menu before the
-    // bank changes.
-    void AddActions(QMenu& menu, const VoiceBank& bank, const QString& bankPath,
+    // bankPath names the bank or file of dumps shown; row is the voice row clicked, empty for
+    // none. The actions keep a copy of the exporter and the voices by reference: run the menu
+    // before they change.
+    void AddActions(QMenu& menu, const VoiceSource& bank, const QString& bankPath,
                     const QString& row);
 
 private:
@@ -25,4 +27,5 @@ private:
     void Warn(const QString& text) const;
 
     QWidget* m_Parent;
+    QLabel* m_Status;
 };

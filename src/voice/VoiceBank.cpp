@@ -1,10 +1,10 @@
 #include "voice/VoiceBank.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/FileKind.h"
-#include "voice/EX5Info.h"
 #include "voice/EX5Patch.h"
 #include "voice/EXException.h"
 
@@ -15,7 +15,6 @@ namespace {
 constexpr const char* kModule = "SonavistDlg.cpp";
 constexpr int kVoicesPerBank = 128;
 constexpr uint8_t kFreeEntry = 0x80;
-constexpr size_t kInitNameLength = 10;
 // Row positions: code, tab, bank "I1"/"I2", "-", three digits, tab, name.
 constexpr size_t kBankDigitPos = 4;
 constexpr size_t kNumberPos = 6;
@@ -40,6 +39,18 @@ int SlotNumber(const std::string& text, size_t pos) {
     return number >= 1 && number <= kVoicesPerBank ? number : -1;
 }
 
+// Why fewer than a bank's bytes came from the file.
+std::string ShortReadProblem(FILE* file, size_t read) {
+    if (std::ferror(file)) {
+        return std::strerror(errno);
+    }
+    if (read == 0) {
+        return "the file is empty";
+    }
+    return "the file has only " + std::to_string(read) + " bytes, a bank has " +
+           std::to_string(VoiceBank::kBankSize);
+}
+
 int VoiceIndex(bool secondBank, int number) {
     if (number < 0) {
         return -1;
@@ -52,15 +63,18 @@ int VoiceIndex(bool secondBank, int number) {
 VoiceBank::VoiceBank() : m_Bank(kBankSize) {}
 
 void VoiceBank::LoadBank(const std::string& path) {
-    std::unique_ptr<FILE, FileCloser> file(
-        FileKind::MayBlockOnOpen(path) ? nullptr : std::fopen(path.c_str(), "rb"));
+    const bool blocks = FileKind::MayBlockOnOpen(path);
+    std::unique_ptr<FILE, FileCloser> file(blocks ? nullptr : std::fopen(path.c_str(), "rb"));
     if (!file) {
+        m_LoadProblem = blocks ? "a named pipe or a device, not a file" : std::strerror(errno);
         EXException::Raise("Cannot open input file #1", kModule, 1118);
     }
     // A short file would leave the previous bank's bytes in the image; a longer one (padded off a
     // disk image) keeps its first bank's worth.
     std::vector<uint8_t> scratch(kBankSize);
-    if (std::fread(scratch.data(), 1, kBankSize, file.get()) != kBankSize) {
+    const size_t read = std::fread(scratch.data(), 1, kBankSize, file.get());
+    if (read != kBankSize) {
+        m_LoadProblem = ShortReadProblem(file.get(), read);
         EXException::Raise("Cannot read voice file #1", kModule, 1124);
     }
     m_Bank.swap(scratch);
@@ -77,35 +91,6 @@ std::span<const uint8_t> VoiceBank::CommonBlock(int voice) const {
 std::span<const uint8_t> VoiceBank::ElementBlock(int block) const {
     return {&m_Bank[kElementOffset + EX5Patch::kElementSize * static_cast<size_t>(block)],
             EX5Patch::kElementSize};
-}
-
-std::string VoiceBank::ShownCode(int voice) const {
-    const char* code = EX5Info().GetCategoryCode(Common(voice)[kCategoryByte]);
-    return code[0] == '-' ? "xx" : code;
-}
-
-std::string VoiceBank::Name(int voice) const {
-    const char* name = reinterpret_cast<const char*>(Common(voice));
-    return std::string(name, strnlen(name, kNameLength));
-}
-
-bool VoiceBank::IsInitName(const std::string& name) {
-    return name.compare(0, kInitNameLength, "Init Voice") == 0;
-}
-
-std::string VoiceBank::VoiceRow(int voice) const {
-    if (voice < 0 || voice >= kVoiceCount) {
-        return {};
-    }
-    return ShownCode(voice) + '\t' + SlotOfVoice(voice) + '\t' + Name(voice);
-}
-
-void VoiceBank::FillVoiceList(const std::function<void(const std::string&)>& addRow) const {
-    for (int voice = 0; voice < kVoiceCount; ++voice) {
-        if (m_ShowInits || !IsInitName(Name(voice))) {
-            addRow(VoiceRow(voice));
-        }
-    }
 }
 
 int VoiceBank::VoiceIndexFromRow(const std::string& row) {
@@ -128,10 +113,6 @@ std::string VoiceBank::SlotOfVoice(int voice) {
     std::snprintf(slot, sizeof slot, "%s-%03d", voice >= kVoicesPerBank ? "I2" : "I1",
                   voice % kVoicesPerBank + 1);
     return slot;
-}
-
-bool VoiceBank::IsDrumRow(const std::string& row) {
-    return row.compare(0, 2, "Dr") == 0;
 }
 
 std::array<int, 4> VoiceBank::FindElements(int voice) const {
@@ -178,27 +159,4 @@ bool VoiceBank::AssemblePatch(EX5Patch& patch, const std::string& row) const {
     }
     // The dump has no byte count for a voice without elements, so such a voice is not sent.
     return used > 0;
-}
-
-std::unique_ptr<EX5Patch> VoiceBank::PatchForRow(const std::string& row) const {
-    const char* refusal = nullptr;
-    auto patch = TryPatchForRow(row, &refusal);
-    if (refusal == kAssemblyProblemText) {
-        EXException::Raise(kAssemblyProblemText, kModule, 1252);
-    }
-    return patch;
-}
-
-std::unique_ptr<EX5Patch> VoiceBank::TryPatchForRow(const std::string& row,
-                                                    const char** refusal) const {
-    if (IsDrumRow(row)) {
-        *refusal = kNoDrumsText;
-        return nullptr;
-    }
-    auto patch = std::make_unique<EX5Patch>("AssemblPatch", 0);
-    if (!AssemblePatch(*patch, row)) {
-        *refusal = kAssemblyProblemText;
-        return nullptr;
-    }
-    return patch;
 }

@@ -5,7 +5,7 @@
 
 #include "voice/EX5Patch.h"
 #include "voice/StandardMidiFile.h"
-#include "voice/VoiceBank.h"
+#include "voice/VoiceSource.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ std::optional<VoiceExport::Format> VoiceExport::FormatOfName(const std::string& 
     return std::nullopt;
 }
 
-void VoiceExport::Add(const VoiceBank& bank, int voice) {
+void VoiceExport::Add(const VoiceSource& source, int voice) {
     const char* refusal = nullptr;
-    const std::unique_ptr<EX5Patch> patch = bank.TryPatchForRow(bank.VoiceRow(voice), &refusal);
+    const std::unique_ptr<EX5Patch> patch = source.TryPatchForRow(source.VoiceRow(voice), &refusal);
     if (!patch) {
         m_Skips.push_back({voice, refusal});
         return;
@@ -39,9 +39,9 @@ void VoiceExport::Add(const VoiceBank& bank, int voice) {
     m_Dumps.emplace_back(dump, dump + patch->GetDumpLength());
 }
 
-void VoiceExport::AddBank(const VoiceBank& bank) {
-    for (int voice = 0; voice < VoiceBank::kVoiceCount; ++voice) {
-        Add(bank, voice);
+void VoiceExport::AddBank(const VoiceSource& source) {
+    for (int voice = 0; voice < source.VoiceCount(); ++voice) {
+        Add(source, voice);
     }
 }
 

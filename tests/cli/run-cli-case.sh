@@ -3,7 +3,7 @@
 # output file.
 #   run-cli-case.sh --status N|fail [--stdout EXPECTED] [--stderr TEXT] [--file PATH EXPECTED|-]
 #                   -- COMMAND...
-# EXPECTED '-' for --file means the file must not exist afterwards.
+# EXPECTED '-' for --file means the file must not exist afterwards. TEXT takes \n.
 set -uo pipefail
 status=0 stdout_file="" stderr_text="" file="" file_expected=""
 while [ "$1" != "--" ]; do
@@ -37,14 +37,14 @@ if [ "$status" = fail ] && [ -s "$work/out" ]; then
     echo "standard output not empty on failure"; failed=1
 fi
 expected_err=""
-[ -n "$stderr_text" ] && expected_err="$stderr_text"$'\n'
+[ -n "$stderr_text" ] && expected_err="$(printf '%b' "$stderr_text")"$'\n'
 if [ "$(cat "$work/err"; echo x)" != "${expected_err}x" ]; then
     echo "standard error: '$(cat "$work/err")', expected '$stderr_text'"; failed=1
 fi
 if [ -n "$file" ]; then
     if [ "$file_expected" = - ]; then
         [ -e "$file" ] && { echo "$file written on failure"; failed=1; }
-        ls "$(dirname "$file")" | grep -qF "$(basename "$file")." && { echo "temporary file left behind"; failed=1; }
+        ls -A "$(dirname "$file")" | grep -q '\.tmp$' && { echo "temporary file left behind"; failed=1; }
     elif ! cmp -s "$file" "$file_expected"; then
         echo "$file differs from $file_expected"; failed=1
     fi

@@ -3,10 +3,11 @@
 # of its own, and checks the exit status, standard output and standard error. In the output the
 # scratch folder's path reads "@"; TEXT takes \t and \n.
 #   run-find-case.sh --status N [--stdout TEXT] [--stderr TEXT] [--stderr-has TEXT]
-#                    [--bank FILE]... [--damaged-index] -- COMMAND...
+#                    [--bank FILE]... [--damaged-index] [--deleted-folder] -- COMMAND...
+# --deleted-folder runs the command in a folder deleted after it was entered.
 # In COMMAND the word EMPTY stands for an empty argument, which CMake would drop.
 set -uo pipefail
-status=0 stdout="" stderr="" stderr_has="" damaged=0 banks=()
+status=0 stdout="" stderr="" stderr_has="" damaged=0 banks=() folder=.
 while [ "$1" != "--" ]; do
     case "$1" in
         --status) status=$2; shift 2 ;;
@@ -15,6 +16,7 @@ while [ "$1" != "--" ]; do
         --stderr-has) stderr_has=$2; shift 2 ;;
         --bank) banks+=("$2"); shift 2 ;;
         --damaged-index) damaged=1; shift ;;
+        --deleted-folder) folder=gone; shift ;;
         *) echo "bad option $1"; exit 2 ;;
     esac
 done
@@ -27,7 +29,9 @@ mkdir -p "$work/banks" "$work/cache/Sonavist"
 for bank in "${banks[@]}"; do cp "$bank" "$work/banks/"; done
 [ "$damaged" = 1 ] && head -c 20000 /dev/zero | tr '\0' 'x' >"$work/cache/Sonavist/voices.sqlite"
 
-(cd "$work" && XDG_CACHE_HOME="$work/cache" "${command[@]}" >"$work/out" 2>"$work/err")
+mkdir -p "$work/$folder"
+(cd "$work/$folder" && rmdir "$work/gone" 2>/dev/null
+ XDG_CACHE_HOME="$work/cache" "${command[@]}" >"$work/out" 2>"$work/err")
 actual=$?
 failed=0
 [ "$actual" -eq "$status" ] || { echo "exit status $actual, expected $status"; failed=1; }

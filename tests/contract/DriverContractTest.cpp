@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +41,11 @@ bool WaitFor(const std::function<bool()>& done) {
     return true;
 }
 
+// What the instrument makes of a message other than System Exclusive.
+std::string Described(const Bytes& message) {
+    return VirtualInstrument().Receive(message.data(), message.size()).what;
+}
+
 // The instrument at the other end of one backend.
 class FarEnd {
 public:
@@ -49,6 +56,8 @@ public:
     virtual int32_t InIndex() = 0;
     // The System Exclusive messages it has received, once it has `count` of them.
     virtual std::vector<Bytes> Received(std::size_t count) = 0;
+    // What it made of each other message it received, in order, once there are `count`.
+    virtual std::vector<std::string> Heard(std::size_t count) = 0;
     // Goes away for good (where the backend's table row says it can).
     virtual void Vanish() = 0;
 };
@@ -71,6 +80,19 @@ public:
         });
         return sysex;
     }
+    std::vector<std::string> Heard(std::size_t count) override {
+        std::vector<std::string> heard;
+        WaitFor([&] {
+            heard.clear();
+            for (const Bytes& message : m_Instrument->ReceivedMessages()) {
+                if (!message.empty() && message.front() != 0xF0) {
+                    heard.push_back(Described(message));
+                }
+            }
+            return heard.size() >= count;
+        });
+        return heard;
+    }
     void Vanish() override {}
 
 private:
@@ -91,6 +113,22 @@ public:
     int32_t OutIndex() override { return m_Driver ? m_Process.OutputIndex(*m_Driver) : -1; }
     int32_t InIndex() override { return m_Driver ? m_Process.InputIndex(*m_Driver) : -1; }
     std::vector<Bytes> Received(std::size_t count) override { return m_Process.WaitSaved(count); }
+    // It prints "NNN what" for every message it takes.
+    std::vector<std::string> Heard(std::size_t count) override {
+        std::vector<std::string> heard;
+        WaitFor([&] {
+            heard.clear();
+            std::istringstream lines(m_Process.Output());
+            for (std::string line; std::getline(lines, line);) {
+                const std::string what = line.substr(std::min(line.size(), std::size_t{4}));
+                if (what.rfind("note ", 0) == 0 || what.rfind("message ", 0) == 0) {
+                    heard.push_back(what);
+                }
+            }
+            return heard.size() >= count;
+        });
+        return heard;
+    }
     void Vanish() override { m_Process.Stop(SIGKILL); }
 
 private:
@@ -266,6 +304,45 @@ TEST_P(DriverContract, DeviceVanishingMidMessageLeavesThePortsUsable) {
     EXPECT_TRUE(sent == kMidiOk || sent == kMidiError) << sent;
     ASSERT_TRUE(Released(next));
     CloseInput();
+}
+
+// The audition's plays on channel 1, each closing its port right after its last note: every
+// message handed over before the close reaches the instrument, the last one too.
+struct ShortRun {
+    const char* name;
+    std::vector<uint8_t> notes;
+    uint8_t velocity;
+};
+
+const ShortRun kShortRuns[] = {
+    {"Note", {60}, 64},
+    {"Major", {60, 64, 67}, 64},
+    {"Minor", {60, 63, 67}, 64},
+    {"Trill", {60, 64, 67, 72}, 64},
+    {"Release", {60, 63, 64, 67, 72}, 0},
+};
+
+TEST_P(DriverContract, LastShortMessagesBeforeCloseArrive) {
+    for (const ShortRun& run : kShortRuns) {
+        SCOPED_TRACE(run.name);
+        if (m_OutHandle == 0) {
+            ASSERT_EQ(Driver().OutOpen(static_cast<uint32_t>(m_Out), m_OutHandle), kMidiOk);
+        }
+        const std::size_t before = m_End->Heard(0).size();
+        std::vector<std::string> expected;
+        for (const uint8_t note : run.notes) {
+            const Bytes message = {0x90, note, run.velocity};
+            expected.push_back(Described(message));
+            ASSERT_EQ(Driver().OutShortMsg(m_OutHandle, 0x90u | note << 8 | run.velocity << 16),
+                      kMidiOk);
+        }
+        ASSERT_EQ(Driver().OutClose(m_OutHandle), kMidiOk);
+        m_OutHandle = 0;
+        const std::vector<std::string> heard = m_End->Heard(before + expected.size());
+        EXPECT_EQ(std::vector<std::string>(heard.begin() + static_cast<std::ptrdiff_t>(before),
+                                           heard.end()),
+                  expected);
+    }
 }
 
 const std::vector<Backend> kBackends =

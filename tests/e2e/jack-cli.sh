@@ -3,7 +3,8 @@
 # instrument must be recognised, and the voice it saved must be byte for byte the dump that
 # `sonavist-cli dump` writes for the same slot. Stopped, the instrument stalls the server's graph:
 # identify gives up opening the program's client or its ports and says so, and once the instrument
-# runs again it is recognised.
+# runs again it is recognised. Stopped while identify waits for its answer, it takes no further
+# request, and identify says what the error line means.
 #   jack-cli.sh CLI VIRTUAL_EX5 BANK SLOT
 set -uo pipefail
 cli=$1 ex5=$2 bank=$3 slot=$4
@@ -42,4 +43,24 @@ kill -CONT $pid
 [[ $stalled == *"Cannot open MIDI device"* || $stalled == *"no MIDI input device"* ]] || { echo "identify of a stopped instrument printed: $stalled"; failed=1; }
 identified=$("$cli" identify "${ports[@]}")
 [ "$identified" = EX5 ] || { echo "identify after the stop printed '$identified'"; cat Sonavist.log; failed=1; }
+
+# Asked on a device number it does not answer to, the instrument is stopped once the request came.
+before=$(wc -c <"$work/ex5.out")
+"$cli" identify "${ports[@]}" --device-no 2 --no-log 2>stalled.err &
+job=$!
+for _ in $(seq 600); do
+    tail -c +$((before + 1)) "$work/ex5.out" | grep -q "identity request for device 2" && break
+    sleep 0.1
+done
+kill -STOP $pid
+for _ in $(seq 600); do
+    kill -0 $job 2>/dev/null || break
+    sleep 0.1
+done
+kill -CONT $pid
+wait $job
+for text in "Error 0x41 unpreparing MIDI out header" \
+    "identify: the device did not take the message: is the instrument or the JACK client stopped?"; do
+    grep -qF "$text" stalled.err || { echo "identify of an instrument stopped in the job lacks '$text':"; cat stalled.err; failed=1; }
+done
 exit $failed

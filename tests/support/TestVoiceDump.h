@@ -5,17 +5,9 @@
 #include <string>
 #include <vector>
 
-// Voice bulk dumps as the instrument expects them, made from a name and an element count
-// (common block 236 bytes, 132 per element; every other byte a pattern with high bits set so
-// the packing is exercised).
-inline std::vector<uint8_t> TestVoiceDump(const std::string& name, int elements) {
-    std::vector<uint8_t> voice(236 + 132 * static_cast<std::size_t>(elements));
-    for (std::size_t i = 0; i < voice.size(); ++i) {
-        voice[i] = static_cast<uint8_t>(i * 37);
-    }
-    for (std::size_t i = 0; i < 12; ++i) {
-        voice[i] = i < name.size() ? static_cast<uint8_t>(name[i]) : 0;
-    }
+// The voice bulk dump of a voice's bytes (its common block, then its elements), packed as the
+// instrument expects it: seven bytes a group, then their high bits; zero padding; checksum.
+inline std::vector<uint8_t> TestVoiceDumpOf(std::vector<uint8_t> voice) {
     while (voice.size() % 7 != 0) {
         voice.push_back(0);
     }
@@ -38,4 +30,22 @@ inline std::vector<uint8_t> TestVoiceDump(const std::string& name, int elements)
     dump.push_back(static_cast<uint8_t>((128 - (sum & 0x7F)) & 0x7F));
     dump.push_back(0xF7);
     return dump;
+}
+
+// The bytes of a voice made from a name and an element count (common block 236 bytes, 132 per
+// element; every other byte a pattern with high bits set so the packing is exercised).
+inline std::vector<uint8_t> TestVoiceBytes(const std::string& name, int elements) {
+    std::vector<uint8_t> voice(236 + 132 * static_cast<std::size_t>(elements));
+    for (std::size_t i = 0; i < voice.size(); ++i) {
+        voice[i] = static_cast<uint8_t>(i * 37);
+    }
+    for (std::size_t i = 0; i < 12; ++i) {
+        voice[i] = i < name.size() ? static_cast<uint8_t>(name[i]) : 0;
+    }
+    return voice;
+}
+
+// Voice bulk dumps as the instrument expects them, made from a name and an element count.
+inline std::vector<uint8_t> TestVoiceDump(const std::string& name, int elements) {
+    return TestVoiceDumpOf(TestVoiceBytes(name, elements));
 }

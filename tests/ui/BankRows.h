@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "voice/EX5Patch.h"
-#include "voice/VoiceBank.h"
+#include "voice/VoiceFile.h"
 
-// What the window should show and send for a bank file, made as the command-line tool makes it.
+// What the window should show and send for a bank or a file of dumps, made as the command-line
+// tool makes it.
 class BankRows {
 public:
     // The rows for the options, in bank order or sorted as bytes.
     static QList<QByteArray> Listed(const QString& path, const QStringList& options) {
-        VoiceBank bank;
-        bank.LoadBank(QFile::encodeName(path).toStdString());
-        bank.m_ShowInits = options.contains("--show-inits");
+        const auto bank = VoiceFile::Load(QFile::encodeName(path).toStdString(),
+                                          options.contains("--show-inits"));
         std::vector<std::string> rows;
-        bank.FillVoiceList([&rows](const std::string& row) { rows.push_back(row); });
+        bank->FillVoiceList([&rows](const std::string& row) { rows.push_back(row); });
         if (options.contains("--cat-order")) {
             std::sort(rows.begin(), rows.end());
         }
@@ -44,9 +44,8 @@ public:
 
     // The bulk dump for the row's voice.
     static QByteArray DumpOf(const QString& path, const QByteArray& row) {
-        VoiceBank bank;
-        bank.LoadBank(QFile::encodeName(path).toStdString());
-        std::unique_ptr<EX5Patch> patch = bank.PatchForRow(row.toStdString());
+        const auto bank = VoiceFile::Load(QFile::encodeName(path).toStdString());
+        std::unique_ptr<EX5Patch> patch = bank->PatchForRow(row.toStdString());
         const uint8_t* dump = patch->BuildDump();
         return QByteArray(reinterpret_cast<const char*>(dump), qsizetype(patch->GetDumpLength()));
     }

@@ -25,6 +25,7 @@ constexpr int kVoices = 1023;
 constexpr int kCatOrder = 1026;
 constexpr int kShowInits = 1027;
 constexpr int kOnTop = 1028;
+constexpr int kStatusLine = 1029;
 
 // "Find Voice".
 constexpr int kFind = 1100;
@@ -37,3 +38,18 @@ constexpr int kResults = 1106;
 constexpr int kProgress = 1107;
 constexpr int kCancel = 1108;
 constexpr int kStatus = 1109;
+
+// "Bank".
+constexpr int kBank = 1200;
+constexpr int kBankSlots = 1201;
+constexpr int kBankSave = 1202;
+constexpr int kBankSaveAs = 1203;
+constexpr int kBankUndo = 1204;
+constexpr int kBankRedo = 1205;
+
+// "Receive Voices".
+constexpr int kListening = 1300;
+constexpr int kReceived = 1301;
+constexpr int kReceivedCounts = 1302;
+constexpr int kSaveReceived = 1303;
+constexpr int kCloseReceive = 1304;

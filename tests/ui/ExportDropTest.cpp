@@ -122,26 +122,29 @@ void ExportDropTest::exportWritesTheFileNamed_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("written");  // the name the file gets
     QTest::addColumn<int>("voice");
+    QTest::addColumn<QString>("status");
     QTest::newRow("voice .syx") << "Demo1.s1v"
                                 << "Pf\tI1-001\tVelvet Grand"
                                 << "Export &Voice..."
                                 << "piano.syx"
-                                << "piano.syx" << 0;
+                                << "piano.syx" << 0 << "Exported 1 voice to piano.syx";
     QTest::newRow("voice .mid") << "Demo2.s1v"
                                 << ""
                                 << "Export &Voice..."
                                 << "first.mid"
-                                << "first.mid" << -1;
+                                << "first.mid" << -1 << "Exported 1 voice to first.mid";
     QTest::newRow("bank .mid") << "Demo1.s1v"
                                << "Pf\tI1-001\tVelvet Grand"
                                << "Export &Bank..."
                                << "all.mid"
-                               << "all.mid" << -1;
-    QTest::newRow("bank, no ending") << "Demo2.s1v"
-                                     << ""
-                                     << "Export &Bank..."
-                                     << "all"
-                                     << "all.syx" << -1;
+                               << "all.mid" << -1
+                               << "Exported 254 voices to all.mid (2 drum voices skipped)";
+    QTest::newRow("bank, no ending")
+        << "Demo2.s1v"
+        << ""
+        << "Export &Bank..."
+        << "all"
+        << "all.syx" << -1 << "Exported 255 voices to all.syx (1 drum voice skipped)";
 }
 
 void ExportDropTest::exportWritesTheFileNamed() {
@@ -151,6 +154,7 @@ void ExportDropTest::exportWritesTheFileNamed() {
     QFETCH(QString, name);
     QFETCH(QString, written);
     QFETCH(int, voice);
+    QFETCH(QString, status);
     m_User->Run([&] {
         QVERIFY(m_User->WaitIdle());
         QVERIFY(m_User->ChooseBank(bank));
@@ -168,6 +172,7 @@ void ExportDropTest::exportWritesTheFileNamed() {
         const std::vector<int> voices = voice < 0 ? std::vector<int>{} : std::vector<int>{voice};
         QCOMPARE(ReadFile(Path(written)), Exported(Path(bank), voices, format));
         QCOMPARE(boxes.m_Texts, QStringList());
+        QCOMPARE(m_User->Text(kStatusLine), status);
     });
 }
 
@@ -201,6 +206,7 @@ void ExportDropTest::exportRefusals() {
         RightClickAndPick(row, "Export &Voice...");
         QTRY_COMPARE(boxes.m_Texts, QStringList{box});
         QCOMPARE(QDir(Path("")).entryList(QDir::Files), before);
+        QCOMPARE(m_User->Text(kStatusLine), box);
     });
 }
 

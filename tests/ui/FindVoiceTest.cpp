@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTest>
 #include <memory>
@@ -86,6 +87,7 @@ private slots:
     void resultSent();
     void sendDuringJobBeeps();
     void pickedFolderSearched();
+    void searchesChosenFolderPagedAsFindPrints();
     void noFolderChosenAsksForOne();
     void scanCancelledWhileWindowResponds();
 
@@ -148,7 +150,9 @@ void FindVoiceTest::listFollowsTyping() {
         QVERIFY(user.Visible(kFind));
         QCOMPARE(user.Text(kFolder), QString::fromUtf8(user.Volume()));
         QVERIFY(WaitRows(user, DemoFound("")));
-        QVERIFY(!user.Visible(kProgress) && !user.Visible(kCancel));
+        // The rows may show from a batch the scan stored before the scan has ended.
+        QVERIFY(QTest::qWaitFor([&] { return !user.Visible(kProgress) && !user.Visible(kCancel); },
+                                kPatience));
         if (inits) {
             QVERIFY(user.Click(kFindInits));
         }
@@ -298,6 +302,49 @@ void FindVoiceTest::pickedFolderSearched() {
         QVERIFY(user.ClickRow(kResults, found[0]));
         QCOMPARE(user.Text(kPathLine), user.VolumePath("sub/"));
         QCOMPARE(Selected(user, kFiles), QStringLiteral("Other.s1v"));
+    });
+}
+
+// The tree's folder is searched by default and its volume offered beside it. Many pages of rows,
+// read to the last one after the list is scrolled to its end, are the rows the command line
+// prints, in its order.
+void FindVoiceTest::searchesChosenFolderPagedAsFindPrints() {
+    WindowUser& user = *m_User;
+    const QList<QPair<QString, const char*>> copies = {{"a/Demo1.s1v", "Demo1.s1v"},
+                                                       {"a/Demo2.s1v", "Demo2.s1v"},
+                                                       {"a/sub/Demo1.s1v", "Demo1.s1v"},
+                                                       {"a b/Demo1.s1v", "Demo1.s1v"},
+                                                       {"a0/Demo2.s1v", "Demo2.s1v"}};
+    for (const auto& [path, demo] : copies) {
+        QVERIFY(QDir().mkpath(QFileInfo(user.VolumePath(path)).path()));
+        QVERIFY(QFile::copy(Demo(demo), user.VolumePath(path)));
+    }
+    // As find prints them: by path (bytes), then slot; a bank shown below the folder searched.
+    const QStringList inA = Found({{"Demo1.s1v", Demo("Demo1.s1v")},
+                                   {"Demo2.s1v", Demo("Demo2.s1v")},
+                                   {"sub/Demo1.s1v", Demo("Demo1.s1v")}},
+                                  "", "", true);
+    // The volume holds the demo banks too, and capitals sort first.
+    QList<QPair<QString, QString>> everyBank = {{"Demo1.s1v", Demo("Demo1.s1v")},
+                                                {"Demo2.s1v", Demo("Demo2.s1v")}};
+    for (const auto& [path, demo] : {copies[3], copies[0], copies[1], copies[2], copies[4]}) {
+        everyBank.append({path, Demo(demo)});
+    }
+    const QStringList inVolume = Found(everyBank, "grand", "", false);
+    user.SaveSettings(QFile::encodeName(user.VolumePath("a")));
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(OpenFind(user));
+        QCOMPARE(user.Text(kFolder), user.VolumePath("a/"));
+        QVERIFY(user.Click(kFindInits));
+        QVERIFY(
+            QTest::qWaitFor([&] { return user.Rows(kResults).size() == inA.size(); }, kPatience));
+        QVERIFY(user.PressIn(kResults, Qt::Key_End));
+        QCOMPARE(user.Rows(kResults), inA);
+        QVERIFY(user.Click(kFindInits));
+        QVERIFY(user.Type(kText, "grand"));
+        QVERIFY(user.ChooseEntry(kFolder, QString::fromUtf8(user.Volume())));
+        QVERIFY(WaitRows(user, inVolume));
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTreeWidget>
+#include <atomic>
 #include <memory>
 #include <random>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "CPushButton.h"
 #include "CSignalEdit.h"
 #include "midi/NoMidiDriver.h"
+#include "midi/virtual/VirtualInstrumentDriver.h"
 #include "ui/ControlIds.h"
 #include "ui/MessageBoxAnswer.h"
 #include "ui/WindowUser.h"
@@ -60,6 +62,29 @@ private:
     uint32_t m_Asked = 0;
 };
 
+// The in-process instrument, whose input can go away between jobs.
+class LosableInstrument : public VirtualInstrumentDriver {
+public:
+    LosableInstrument() : VirtualInstrumentDriver(std::make_shared<VirtualInstrument>()) {}
+    MidiResult InOpen(uint32_t index, MidiHandle& handle, InCallback callback,
+                      std::uintptr_t instance) override {
+        return m_Gone ? kMidiBadDeviceId
+                      : VirtualInstrumentDriver::InOpen(index, handle, callback, instance);
+    }
+    std::atomic<bool> m_Gone{false};
+};
+
+// Devices known by their names alone, set between runs; none opens.
+class NamedDevices : public NoMidiDriver {
+public:
+    uint32_t InCount() override { return static_cast<uint32_t>(m_Ins.size()); }
+    std::string InName(uint32_t i) override { return i < m_Ins.size() ? m_Ins[i] : ""; }
+    uint32_t OutCount() override { return static_cast<uint32_t>(m_Outs.size()); }
+    std::string OutName(uint32_t i) override { return i < m_Outs.size() ? m_Outs[i] : ""; }
+    std::vector<std::string> m_Ins;
+    std::vector<std::string> m_Outs;
+};
+
 void SaveScreenshot(QWidget& window, const char* name) {
     const QString folder = qEnvironmentVariable("SONAVIST_SCREENSHOTS");
     QVERIFY(QDir().mkpath(folder));
@@ -82,6 +107,8 @@ private slots:
     void firstRunShowsEmptySettings_data();
     void firstRunShowsEmptySettings();
     void settingsSavedAtCloseAndRestored();
+    void portsFoundAgainByName();
+    void jobsSayWhatTheyDid();
     void startUpIdentifiesThenFillsTree();
     void typedValueReachesJobOnlyThroughId();
     void secondLaunchRefused();
@@ -141,6 +168,7 @@ void SonavistDlgTest::controlsCarryIdsTextsAndTabOrder() {
         {1021, "QLabel", ""},
         {1022, "QListWidget", ""},
         {1023, "QListWidget", ""},
+        {1029, "QLabel", ""},
         {1025, "QGroupBox", "Settings"},
         {1026, "QCheckBox", "Cat Order"},
         {1020, "CSignalEdit", ""},
@@ -191,14 +219,14 @@ void SonavistDlgTest::spinAnnouncesThenMoves_data() {
     QTest::addColumn<bool>("readBack");  // "ID" reads the field back before the end
     QTest::addColumn<uint>("member");    // what is saved at the end
     QTest::addColumn<QString>("shownAfter");
-    QTest::newRow("device no at its top") << 1007 << "16" << true << false << false << 17u << "16";
-    QTest::newRow("device no at its bottom") << 1007 << "1" << false << false << false << 0u << "1";
+    QTest::newRow("device no at its top") << 1007 << "16" << true << false << false << 16u << "16";
+    QTest::newRow("device no at its bottom") << 1007 << "1" << false << false << false << 1u << "1";
     QTest::newRow("sysex delay inside") << 1014 << "25" << true << false << false << 26u << "26";
     QTest::newRow("sysex delay down") << 1014 << "25" << false << false << false << 24u << "24";
     QTest::newRow("midi delay at its top")
-        << 1017 << "2000" << true << false << false << 2001u << "2000";
+        << 1017 << "2000" << true << false << false << 2000u << "2000";
     QTest::newRow("key, device no at its top")
-        << 1007 << "16" << true << true << false << 17u << "16";
+        << 1007 << "16" << true << true << false << 16u << "16";
     QTest::newRow("key, sysex delay down") << 1014 << "25" << false << true << false << 24u << "24";
     // Reading the fields back leaves the member at what the field shows.
     QTest::newRow("read back, device no") << 1007 << "16" << true << false << true << 16u << "16";
@@ -207,7 +235,7 @@ void SonavistDlgTest::spinAnnouncesThenMoves_data() {
 }
 
 // The arrows announce a step before they move and keep their own range; the value kept follows
-// the announcement until the field is read back.
+// the announcement until the field is read back, and closing saves what the field shows.
 void SonavistDlgTest::spinAnnouncesThenMoves() {
     QFETCH(int, spinId);
     QFETCH(QString, shown);
@@ -251,8 +279,9 @@ void SonavistDlgTest::badNumberStopsReadingWithMessage_data() {
     // The largest SysEx Delay would hold the identification for minutes.
     QTest::newRow("largest") << QStringList{"127", "3", "60000"} << QList<uint>{127, 3, 60000}
                              << false;
-    QTest::newRow("empty middle") << QStringList{"9", "", "600"} << QList<uint>{9, 2, 1000} << true;
-    QTest::newRow("too large") << QStringList{"4294967296", "5", "6"} << QList<uint>{1, 2, 1000}
+    // Closing saves the fields that hold a number in range, the last good value of the others.
+    QTest::newRow("empty middle") << QStringList{"9", "", "600"} << QList<uint>{9, 2, 600} << true;
+    QTest::newRow("too large") << QStringList{"4294967296", "5", "6"} << QList<uint>{1, 5, 6}
                                << true;
 }
 
@@ -325,8 +354,7 @@ void SonavistDlgTest::firstRunShowsEmptySettings() {
     QCOMPARE(user.StoredSetting("Path"), QByteArray("\"\""));
 }
 
-// What the arrows set and the folder chosen come back at the next start; a typed number that was
-// never read back does not.
+// What the arrows set, the numbers typed and the folder chosen come back at the next start.
 void SonavistDlgTest::settingsSavedAtCloseAndRestored() {
     WindowUser& user = *m_User;
     MakeBanks();
@@ -345,7 +373,7 @@ void SonavistDlgTest::settingsSavedAtCloseAndRestored() {
     user.Run([&] {
         QCOMPARE(user.Text(kSysexDelay), QStringLiteral("6"));
         QCOMPARE(user.Text(kMidiDelay), QStringLiteral("51"));
-        QCOMPARE(user.Text(kDeviceNo), QStringLiteral("2"));
+        QCOMPARE(user.Text(kDeviceNo), QStringLiteral("12"));
         QVERIFY(user.Control<QCheckBox>(kOnTop)->isChecked());
         QVERIFY(user.Dialog()->windowFlags() & Qt::WindowStaysOnTopHint);
         auto* tree = user.Control<QTreeWidget>(kTree);
@@ -356,6 +384,80 @@ void SonavistDlgTest::settingsSavedAtCloseAndRestored() {
         QVERIFY(user.Press(Qt::Key_Escape));
     });
     QCOMPARE(user.StoredSetting("Path"), '"' + Banks() + '"');
+}
+
+// Indices shift as devices come and go: the lists find the saved devices by name (settings without
+// names by index), a vanished one leaves its list without a selection and the other as it was,
+// also when a list is dropped down later.
+void SonavistDlgTest::portsFoundAgainByName() {
+    m_User.reset();
+    auto driver = std::make_shared<NamedDevices>();
+    driver->m_Ins = {"A in", "B in"};
+    driver->m_Outs = {"A out", "B out"};
+    m_User = std::make_unique<WindowUser>(driver);
+    WindowUser& user = *m_User;
+    user.SaveSettings(user.Volume());
+    const auto in = [&user] { return user.Control<QComboBox>(kMidiIn); };
+    const auto out = [&user] { return user.Control<QComboBox>(kMidiOut); };
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(in()->currentText(), QStringLiteral("A in"));
+        QVERIFY(user.ChooseEntry(kMidiIn, "B in"));
+        QVERIFY(user.ChooseEntry(kMidiOut, "B out"));
+        QVERIFY(user.Press(Qt::Key_Escape));
+    });
+    QCOMPARE(user.StoredSetting("midiin"), Dword(1));
+    QCOMPARE(user.StoredSetting("midiout"), Dword(1));
+    QCOMPARE(user.StoredSetting("midiinname"), QByteArray("\"B in\""));
+    QCOMPARE(user.StoredSetting("midioutname"), QByteArray("\"B out\""));
+
+    driver->m_Ins = {"C in", "A in", "B in"};
+    driver->m_Outs = {"A out", "C out"};
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(in()->currentText(), QStringLiteral("B in"));
+        QCOMPARE(out()->currentIndex(), -1);
+        QVERIFY(user.OpenAndClosePortList(kMidiIn));
+        QCOMPARE(in()->currentText(), QStringLiteral("B in"));
+        QCOMPARE(out()->currentIndex(), -1);
+        QVERIFY(user.Press(Qt::Key_Escape));
+    });
+    QCOMPARE(user.StoredSetting("midiin"), Dword(2));
+    QCOMPARE(user.StoredSetting("midioutname"), QByteArray("\"\""));
+}
+
+// What the last job did: the identification's answer or its first error line in the Instrument
+// field, the send's in the status line; the audition unlocks either way.
+void SonavistDlgTest::jobsSayWhatTheyDid() {
+    m_User.reset();
+    auto driver = std::make_shared<LosableInstrument>();
+    m_User = std::make_unique<WindowUser>(driver);
+    WindowUser& user = *m_User;
+    user.SaveSettings(user.Volume());
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(user.Text(kInstrument), QStringLiteral("EX5"));
+        QVERIFY(user.ChooseBank("Demo1.s1v"));
+        QVERIFY(user.DoubleClickRow(kVoices, "Pf\tI1-001\tVelvet Grand"));
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(user.Text(kStatusLine),
+                 QStringLiteral("Sent I1-001 Velvet Grand to Sonavist Virtual EX5"));
+        QVERIFY(user.Enabled(kNote));
+
+        driver->m_Gone = true;
+        QVERIFY(user.DoubleClickRow(kVoices, "St\tI1-002\tSilk Strings"));
+        QVERIFY(user.WaitIdle());
+        const QString error = user.Text(kStatusLine);
+        QVERIFY2(error.startsWith("MidiInWin.cpp:") &&
+                     error.endsWith(" Cannot open MIDI device for input"),
+                 qPrintable(error));
+        QVERIFY(user.Enabled(kNote));
+        QVERIFY(user.OpenAndClosePortList(kMidiIn));
+        QVERIFY(user.Click(kId));
+        QVERIFY(user.WaitIdle());
+        QCOMPARE(user.Text(kInstrument), error);
+        QVERIFY(user.Press(Qt::Key_Escape));
+    });
 }
 
 // The tree waits for the start-up identification; each port list closed offers "ID" again; a
@@ -428,7 +530,8 @@ void SonavistDlgTest::secondLaunchRefused() {
         QCOMPARE(user.Text(kInstrument), QStringLiteral("EX5"));
         QVERIFY(user.Press(Qt::Key_Escape));
     });
-    QCOMPARE(user.StoredSetting("deviceno"), Dword(1));
+    // Unread by the job, the typed number is still what closing saves.
+    QCOMPARE(user.StoredSetting("deviceno"), Dword(7));
 }
 
 void SonavistDlgTest::portListErrorShownAndWindowOpens() {

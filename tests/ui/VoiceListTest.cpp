@@ -38,6 +38,7 @@ private slots:
     void badBankEmptiesRows();
     void doubleClickSendsDump_data();
     void doubleClickSendsDump();
+    void dumpFileListedAndSent();
     void voiceRefused_data();
     void voiceRefused();
     void auditionOnlyAfterSend();
@@ -76,6 +77,16 @@ void VoiceListTest::init() {
     QVERIFY(latin.open(QIODevice::WriteOnly) && latin.write(bank) == bank.size());
     QFile shortFile(Path("Short.s1v"));
     QVERIFY(shortFile.open(QIODevice::WriteOnly) && shortFile.write(bank.left(1000)) == 1000);
+    // What a receive of two voices keeps: the instrument's device number, another message.
+    QByteArray received("\xF0\x7E\x7F\x06\x01\xF7", 6);
+    for (const QByteArray& row :
+         {QByteArray("Pf\tI1-001\tVelvet Grand"), QByteArray("Ba\tI1-003\tDeep Finger")}) {
+        QByteArray dump = BankRows::DumpOf(Path("Demo1.s1v"), row);
+        dump[2] = 0x05;
+        received += dump;
+    }
+    QFile dumps(Path("Received.syx"));
+    QVERIFY(dumps.open(QIODevice::WriteOnly) && dumps.write(received) == received.size());
     m_User->SaveSettings(m_User->Volume());
 }
 
@@ -97,6 +108,7 @@ void VoiceListTest::choosingBankListsRows_data() {
     QTest::newRow("cat order with inits") << "Demo2.s1v" << true << true;
     QTest::newRow("every byte of a name") << "Latin.s1v" << false << false;
     QTest::newRow("every byte in cat order") << "Latin.s1v" << true << false;
+    QTest::newRow("file of dumps in cat order") << "Received.syx" << true << true;
 }
 
 // Options set while another bank is listed, then the bank chosen.
@@ -258,6 +270,25 @@ void VoiceListTest::doubleClickSendsDump() {
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(voice->dump.data()),
                             qsizetype(voice->dump.size())),
                  BankRows::DumpOf(Path(bank), row));
+    });
+}
+
+// A file of voice dumps is listed beside the banks; its voices are listed in M- slots and sent as
+// every voice is, whatever device number the dump had.
+void VoiceListTest::dumpFileListedAndSent() {
+    WindowUser& user = *m_User;
+    user.Run([&] {
+        QVERIFY(user.WaitIdle());
+        QVERIFY(user.Rows(kFiles).contains("Received.syx"));
+        QVERIFY(user.ChooseBank("Received.syx"));
+        QCOMPARE(user.Rows(kVoices),
+                 QStringList({"Pf\tM-001\tVelvet Grand", "Ba\tM-002\tDeep Finger"}));
+        Send("Ba\tM-002\tDeep Finger");
+        const auto voice = user.Instrument().LastVoice();
+        QVERIFY(voice && voice->checksumOk);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(voice->dump.data()),
+                            qsizetype(voice->dump.size())),
+                 BankRows::DumpOf(Path("Demo1.s1v"), "Ba\tI1-003\tDeep Finger"));
     });
 }
 

@@ -122,7 +122,11 @@ void WindowUseTest::startsFromSettings() {
         QCOMPARE(Cursor(user), Qt::BusyCursor);
         QVERIFY(!user.Enabled(kQuit) && !user.Enabled(kId));
         QVERIFY(user.WaitIdle());
-        QCOMPARE(user.Text(kInstrument), saved ? QStringLiteral("EX5") : QString());
+        // A first run has no device chosen, and the identification says so.
+        const QString instrument = user.Text(kInstrument);
+        QVERIFY2(
+            saved ? instrument == "EX5" : instrument.endsWith(" Cannot open MIDI device for input"),
+            qPrintable(instrument));
         QCOMPARE(Cursor(user), Qt::ArrowCursor);
         QCOMPARE(user.Text(kDeviceNo), QStringLiteral("1"));
         QCOMPARE(user.Text(kSysexDelay), saved ? QStringLiteral("2") : QStringLiteral("0"));
@@ -604,7 +608,8 @@ void WindowUseTest::windowEnds_data() {
     QTest::newRow("close button") << "close";
 }
 
-// Refused while a job runs, then ends the window with the settings saved.
+// Refused while a job runs, then ends the window with the settings saved: what the number fields
+// show where it is a number in range, the last good value elsewhere, without a word.
 void WindowUseTest::windowEnds() {
     QFETCH(QString, how);
     WindowUser& user = *m_User;
@@ -618,16 +623,23 @@ void WindowUseTest::windowEnds() {
         }
         return user.Dialog()->windowHandle()->close();
     };
+    MessageBoxAnswer answer;
     const int result = user.Run([&] {
         (void)end();
         QVERIFY(user.WindowOpen());
         QVERIFY(user.WaitIdle());
         QVERIFY(user.Step(kSysexDelaySpin, true));
+        QVERIFY(user.Type(kDeviceNo, "12"));
+        QVERIFY(user.Type(kSysexDelay, "60001"));
+        QVERIFY(user.Type(kMidiDelay, "650"));
         QVERIFY(end() || how == "close");
         QVERIFY(!user.WindowOpen());
     });
     QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(answer.m_Texts, QStringList());
+    QCOMPARE(user.StoredSetting("deviceno"), "hex:0c,00,00,00");
     QCOMPARE(user.StoredSetting("delay"), "hex:06,00,00,00");
+    QCOMPARE(user.StoredSetting("mididelay"), "hex:8a,02,00,00");
 }
 
 QTEST_MAIN(WindowUseTest)

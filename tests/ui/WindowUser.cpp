@@ -150,6 +150,9 @@ QWidget* WindowUser::Control(int id) const {
 
 QString WindowUser::Text(int id) const {
     const QWidget* control = Control(id);
+    if (const auto* box = qobject_cast<const QComboBox*>(control)) {
+        return box->currentText();
+    }
     return control ? control->property("text").toString() : QString();
 }
 

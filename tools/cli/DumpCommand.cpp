@@ -1,8 +1,6 @@
 #include "DumpCommand.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "platform/AtomicFile.h"
@@ -26,8 +24,7 @@ int DumpCommand::Run(const std::vector<std::string>& args) {
     if (output.empty()) {
         std::fwrite(dump, 1, patch->GetDumpLength(), stdout);
     } else if (!AtomicFile::Replace(output, dump, patch->GetDumpLength())) {
-        std::fprintf(stderr, "sonavist-cli: cannot write %s: %s\n", output.c_str(),
-                     std::strerror(errno));
+        ReportWriteError(output);
         return 1;
     }
     return 0;

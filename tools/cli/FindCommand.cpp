@@ -1,12 +1,17 @@
 #include "FindCommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
+#include "CliArguments.h"
 #include "TerminalText.h"
 #include "library/BankReader.h"
 #include "library/VoiceIndex.h"
+#include "platform/StandardOutput.h"
 #include "voice/EX5Info.h"
 #include "voice/VoiceBank.h"
 
@@ -41,14 +46,46 @@ private:
     std::chrono::steady_clock::time_point m_Last{};
 };
 
-bool PrintMatches(const std::vector<VoiceMatch>& matches) {
-    for (const VoiceMatch& match : matches) {
-        const std::string row = TerminalText::Utf8(match.path) + '\t' +
-                                VoiceBank::SlotOfVoice(match.slot) + '\t' + match.code + '\t' +
-                                TerminalText::Latin1(match.name) + '\n';
-        std::fwrite(row.data(), 1, row.size(), stdout);
+// Prints each voice as the index gives it; false once standard output cannot be written.
+class MatchPrinter {
+public:
+    bool operator()(const VoiceMatch& match) {
+        // A bank's voices come together: its path is escaped once.
+        if (match.path != m_Path) {
+            m_Path = match.path;
+            m_Shown = TerminalText::Utf8(match.path);
+        }
+        const std::string row = m_Shown + '\t' + VoiceBank::SlotOfVoice(match.slot) + '\t' +
+                                match.code + '\t' + TerminalText::Latin1(match.name) + '\n';
+        return std::fwrite(row.data(), 1, row.size(), stdout) == row.size();
     }
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
+
+private:
+    std::string m_Path;
+    std::string m_Shown;
+};
+
+void Warn(const std::string& text) {
+    std::fprintf(stderr, "find: %s\n", TerminalText::Utf8(text).c_str());
+}
+
+// A folder named from the current one cannot be searched once that is gone: 0, or 1 after saying
+// so.
+int CheckCurrentFolder(const std::vector<std::string>& folders) {
+    if (std::all_of(folders.begin(), folders.end(),
+                    [](const std::string& folder) { return folder.starts_with('/'); })) {
+        return 0;
+    }
+    std::error_code error;
+    static_cast<void>(std::filesystem::current_path(error));
+    if (error == std::errc::no_such_file_or_directory) {
+        std::fprintf(stderr, "sonavist-cli: find: the current folder has been deleted (%s)\n",
+                     "search another with --in FOLDER");
+    } else if (error) {
+        std::fprintf(stderr, "sonavist-cli: find: cannot tell the current folder: %s\n",
+                     error.message().c_str());
+    }
+    return error ? 1 : 0;
 }
 
 void PrintProblems(const std::vector<ScanProblem>& problems) {
@@ -62,44 +99,38 @@ void PrintProblems(const std::vector<ScanProblem>& problems) {
 
 int FindCommand::Parse(const std::vector<std::string>& args, VoiceQuery& query) const {
     std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const size_t left = args.size() - i - 1;
-        if (arg == "--in" && left >= 1) {
-            query.folders.push_back(args[++i]);
-        } else if (arg == "--category" && left >= 1 && query.category.empty()) {
-            query.category = args[++i];
-            if (!IsShownCode(query.category)) {
-                return UsageError("unknown category code " + query.category);
-            }
-        } else if (arg == "--show-inits") {
-            query.showInits = true;
-        } else if (arg == "--same-as" && left >= 2 && !query.sameAs) {
-            const std::string bank = args[++i];
-            const int voice = VoiceBank::VoiceIndexFromSlot(args[++i]);
-            if (voice < 0) {
-                return UsageError("SLOT must be I1-001 to I2-128, not " + args[i]);
-            }
-            const BankRecord record = BankReader::Read(bank);
-            if (!record.problem.empty()) {
-                PrintProblems({{bank, record.problem}});
-                return 1;
-            }
-            query.sameAs = record.voices[static_cast<size_t>(voice)].fingerprint;
-        } else if (arg.starts_with("-") && arg.size() > 1) {
-            return UsageError("unknown, incomplete or repeated option " + arg);
-        } else {
-            positional.push_back(arg);
-        }
+    std::vector<std::string> sameAs;
+    const CliArguments options = CliArguments()
+                                     .Values("--in", "FOLDER", query.folders)
+                                     .Value("--category", "CODE", query.category)
+                                     .Flag("--show-inits", query.showInits)
+                                     .Group("--same-as", {"BANK", "SLOT"}, sameAs);
+    if (const int status = ParseArguments(options, args, positional)) {
+        return status;
+    }
+    if (!query.category.empty() && !IsShownCode(query.category)) {
+        return UsageError("unknown category code " + query.category);
     }
     if (positional.size() != 1) {
         return UsageError("give one TEXT (\"\" finds every voice)");
+    }
+    if (!sameAs.empty()) {
+        const int voice = VoiceBank::VoiceIndexFromSlot(sameAs[1]);
+        if (voice < 0) {
+            return UsageError("SLOT must be I1-001 to I2-128, not " + sameAs[1]);
+        }
+        const BankRecord record = BankReader::Read(sameAs[0]);
+        if (!record.problem.empty()) {
+            PrintProblems({{sameAs[0], record.problem}});
+            return 1;
+        }
+        query.sameAs = record.voices[static_cast<size_t>(voice)].fingerprint;
     }
     query.text = positional[0];
     if (query.folders.empty()) {
         query.folders.push_back(".");
     }
-    return 0;
+    return CheckCurrentFolder(query.folders);
 }
 
 int FindCommand::Run(const std::vector<std::string>& args) {
@@ -107,29 +138,37 @@ int FindCommand::Run(const std::vector<std::string>& args) {
     if (const int status = Parse(args, query)) {
         return status;
     }
-    std::vector<VoiceMatch> matches;
+    size_t found = 0;
     try {
-        VoiceIndex index;
+        LockWait wait;
+        wait.notice = Warn;
+        VoiceIndex index(IndexFile::DefaultPath(), wait);
         ProgressLine progress;
         ScanControl control;
         control.progress = std::ref(progress);
         const ScanReport report = index.Update(query.folders, control);
-        matches = index.Find(query);
+        for (const std::string& warning : index.Warnings()) {
+            Warn("warning: " + warning);
+        }
+        MatchPrinter print;
+        const bool written = index.Each(query, [&](VoiceMatch&& match) {
+            ++found;
+            return print(match);
+        });
+        for (const std::string& file : index.SetAside()) {
+            Warn("the damaged voice index was kept as " + file + " and rebuilt");
+        }
+        // The reason is told once, when the command ends.
+        if (!written || !StandardOutput::Flush()) {
+            return 1;
+        }
         std::vector<ScanProblem> problems = report.folderProblems;
         const std::vector<ScanProblem> banks = index.Problems(query.folders);
         problems.insert(problems.end(), banks.begin(), banks.end());
-        for (const std::string& file : index.SetAside()) {
-            std::fprintf(stderr, "find: the damaged voice index was kept as %s and rebuilt\n",
-                         file.c_str());
-        }
-        if (!PrintMatches(matches)) {
-            std::fputs("sonavist-cli: cannot write standard output\n", stderr);
-            return 1;
-        }
         PrintProblems(problems);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "sonavist-cli: find: %s\n", error.what());
+        std::fprintf(stderr, "sonavist-cli: find: %s\n", TerminalText::Utf8(error.what()).c_str());
         return 1;
     }
-    return matches.empty() ? 1 : 0;
+    return found == 0 ? 1 : 0;
 }

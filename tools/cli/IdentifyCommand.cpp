@@ -30,6 +30,7 @@ int IdentifyCommand::Run(const std::vector<std::string>& args) {
     // As the dialog does, the result is read while the job waits for its signal to be handled.
     CallbackSink done([&](const char*) { instrument = record.m_InstrumentText; });
     JobLauncher launcher(record, &done, &done);
+    UseLog(launcher);
     launcher.LaunchIdentify(m_Settings);
     WaitForJob(launcher);
     ReportOutcome(record);

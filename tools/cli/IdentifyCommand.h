@@ -7,7 +7,7 @@ class IdentifyCommand : public JobCommand {
 public:
     const char* Name() const override { return "identify"; }
     const char* Usage() const override {
-        return "[--in DEV] [--out DEV] [--device-no N] [--delay MS]";
+        return "[--in DEV] [--out DEV] [--device-no N] [--delay MS] [--log FILE | --no-log]";
     }
     int Run(const std::vector<std::string>& args) override;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <tuple>
 
 #include "TerminalText.h"
@@ -15,6 +16,17 @@ constexpr const char* kVirtualName = "Sonavist Virtual EX5";
 constexpr uint32_t kProgressStepMs = 1000;
 // Waits shorter than this pass without a word.
 constexpr uint32_t kQuietMs = 2000;
+
+// Error lines that say too little to a user alone, and what they mean.
+struct Meaning {
+    const char* ending;
+    const char* meaning;
+};
+constexpr Meaning kMeanings[] = {
+    // A message still leaving when the port gave up on it: nothing took it from the driver.
+    {"Error 0x41 unpreparing MIDI out header",
+     "the device did not take the message: is the instrument or the JACK client stopped?"},
+};
 
 bool IsIndex(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
@@ -39,6 +51,9 @@ int32_t FindDevice(const std::string& text, uint32_t count, NameOf nameOf) {
 
 bool JobCommand::ParseNumber(const std::string& option, const std::string& text, uint32_t maximum,
                              const char* unit, uint32_t& value) const {
+    if (text.empty()) {
+        return true;
+    }
     if (!IsIndex(text)) {
         UsageError(option + " needs a number, not " + text);
         return false;
@@ -54,45 +69,41 @@ bool JobCommand::ParseNumber(const std::string& option, const std::string& text,
     return true;
 }
 
-bool JobCommand::ParseOption(const std::string& option, const std::string& value) {
-    if (option == "--in") {
-        m_InDevice = value;
-        return true;
+int JobCommand::ParseOptions(std::vector<std::string>& args, bool withMidiDelay,
+                             CliArguments options) {
+    std::string deviceNo, delay, midiDelay, log;
+    bool noLog = false;
+    options.Value("--in", "DEV", m_InDevice)
+        .Value("--out", "DEV", m_OutDevice)
+        .Value("--device-no", "N", deviceNo)
+        .Value("--delay", "MS", delay)
+        .Value("--log", "FILE", log)
+        .Flag("--no-log", noLog);
+    if (withMidiDelay) {
+        options.Value("--midi-delay", "MS", midiDelay);
     }
-    if (option == "--out") {
-        m_OutDevice = value;
-        return true;
-    }
-    if (option == "--device-no") {
-        return ParseNumber(option, value, Settings::kMaxDeviceNo, "", m_Settings.m_DeviceNo);
-    }
-    if (option == "--delay") {
-        return ParseNumber(option, value, Settings::kMaxDelayMs, " ms", m_Settings.m_SysexDelay);
-    }
-    return ParseNumber(option, value, Settings::kMaxDelayMs, " ms", m_Settings.m_MidiDelay);
-}
-
-bool JobCommand::IsOption(const std::string& option, bool withMidiDelay) {
-    return option == "--in" || option == "--out" || option == "--device-no" ||
-           option == "--delay" || (withMidiDelay && option == "--midi-delay");
-}
-
-int JobCommand::ParseOptions(std::vector<std::string>& args, bool withMidiDelay) {
     std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& option = args[i];
-        if (!option.starts_with("-")) {
-            positional.push_back(option);
-        } else if (!IsOption(option, withMidiDelay)) {
-            return UsageError("unknown option " + option);
-        } else if (i + 1 == args.size()) {
-            return UsageError(option + " needs a value");
-        } else if (!ParseOption(option, args[++i])) {
-            return 2;
-        }
+    if (const int status = ParseArguments(options, args, positional)) {
+        return status;
+    }
+    if (!ParseNumber("--device-no", deviceNo, Settings::kMaxDeviceNo, "", m_Settings.m_DeviceNo) ||
+        !ParseNumber("--delay", delay, Settings::kMaxDelayMs, " ms", m_Settings.m_SysexDelay) ||
+        !ParseNumber("--midi-delay", midiDelay, Settings::kMaxDelayMs, " ms",
+                     m_Settings.m_MidiDelay)) {
+        return 2;
+    }
+    if (noLog && !log.empty()) {
+        return UsageError("give --log FILE or --no-log, not both");
+    }
+    if (noLog || !log.empty()) {
+        m_LogPath = log;
     }
     args = positional;
     return 0;
+}
+
+void JobCommand::UseLog(JobLauncher& launcher) const {
+    launcher.SetLog(m_LogPath, true);
 }
 
 int JobCommand::FindDevices() {
@@ -129,12 +140,18 @@ void JobCommand::WaitForJob(JobLauncher& launcher) const {
 
 bool JobCommand::ReportOutcome(const EXParams& record) const {
     if (record.m_LogError != 0) {
-        std::fprintf(stderr, "%s: warning: cannot write %s: %s\n", Name(), kLogName,
-                     std::strerror(record.m_LogError));
+        std::fprintf(stderr, "%s: warning: cannot write %s: %s\n", Name(),
+                     TerminalText::Utf8(m_LogPath).c_str(), std::strerror(record.m_LogError));
     }
     if (record.m_ErrorLine[0] == '\0') {
         return false;
     }
     std::fprintf(stderr, "%s\n", record.m_ErrorLine);
+    const std::string_view line = record.m_ErrorLine;
+    for (const auto& [ending, meaning] : kMeanings) {
+        if (line.ends_with(ending)) {
+            std::fprintf(stderr, "%s: %s\n", Name(), meaning);
+        }
+    }
     return true;
 }

@@ -3,33 +3,28 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "CliArguments.h"
 #include "TerminalText.h"
-#include "voice/EXException.h"
-#include "voice/VoiceBank.h"
+#include "voice/VoiceSource.h"
 
 int ListCommand::Run(const std::vector<std::string>& args) {
     bool catOrder = false;
-    VoiceBank bank;
+    bool showInits = false;
     std::vector<std::string> paths;
-    for (const std::string& arg : args) {
-        if (arg == "--cat-order") {
-            catOrder = true;
-        } else if (arg == "--show-inits") {
-            bank.m_ShowInits = true;
-        } else if (arg.starts_with("-")) {
-            return UsageError("unknown option " + arg);
-        } else {
-            paths.push_back(arg);
-        }
+    const CliArguments options =
+        CliArguments().Flag("--cat-order", catOrder).Flag("--show-inits", showInits);
+    if (const int status = ParseArguments(options, args, paths)) {
+        return status;
     }
     if (const int status = CheckArguments(paths, {"BANK"})) {
         return status;
     }
-    std::vector<std::string> rows;
-    if (!EXException::Catch([&] { bank.LoadBank(paths[0]); }, ReportError)) {
+    const std::unique_ptr<VoiceSource> voices = LoadVoices(paths[0], showInits);
+    if (!voices) {
         return 1;
     }
-    bank.FillVoiceList([&rows](const std::string& row) { rows.push_back(row); });
+    std::vector<std::string> rows;
+    voices->FillVoiceList([&rows](const std::string& row) { rows.push_back(row); });
     // The sorted list orders by text: the code groups the rows, bank and number order them
     // within a code.
     if (catOrder) {

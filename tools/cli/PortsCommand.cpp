@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "CliArguments.h"
 #include "TerminalText.h"
 #include "conversation/EXParams.h"
 #include "midi/MidiInWin.h"
 #include "midi/MidiOutWin.h"
 #include "midi/MidiSystem.h"
+#include "midi/jack/JackClient.h"
 #include "voice/EXException.h"
 
 namespace {
@@ -22,7 +24,11 @@ void List(const char* direction, uint32_t count, int (*name)(int32_t, char*, uin
 }  // namespace
 
 int PortsCommand::Run(const std::vector<std::string>& args) {
-    if (const int status = CheckArguments(args, {})) {
+    std::vector<std::string> positional;
+    if (const int status = ParseArguments(CliArguments(), args, positional)) {
+        return status;
+    }
+    if (const int status = CheckArguments(positional, {})) {
         return status;
     }
     MidiDriver& driver = MidiSystem::Driver();
@@ -32,5 +38,11 @@ int PortsCommand::Run(const std::vector<std::string>& args) {
             List("out", driver.OutCount(), &MidiOutWin::GetDeviceName);
         },
         ReportError);
+    // A server that did not answer in time lists nothing, which would read as no devices.
+    if (JackClient::Unanswered()) {
+        std::fprintf(stderr,
+                     "%s: warning: the JACK server did not answer; its devices are not listed\n",
+                     Name());
+    }
     return listed ? 0 : 1;
 }

@@ -1,6 +1,5 @@
 #include "SendCommand.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -12,12 +11,9 @@
 
 int SendCommand::Run(const std::vector<std::string>& args) {
     std::vector<std::string> positional = args;
-    auto report = std::find(positional.begin(), positional.end(), "--report");
-    const bool withReport = report != positional.end();
-    if (withReport) {
-        positional.erase(report);
-    }
-    if (const int status = ParseOptions(positional, true)) {
+    bool withReport = false;
+    if (const int status =
+            ParseOptions(positional, true, CliArguments().Flag("--report", withReport))) {
         return status;
     }
     if (const int status = CheckArguments(positional, {"BANK", "SLOT"})) {
@@ -32,6 +28,7 @@ int SendCommand::Run(const std::vector<std::string>& args) {
     }
     EXParams record;
     JobLauncher launcher(record, nullptr, nullptr);
+    UseLog(launcher);
     launcher.LaunchSendVoice(m_Settings, std::move(patch));
     WaitForJob(launcher);
     if (ReportOutcome(record) || record.m_Result != 0) {

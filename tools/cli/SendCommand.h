@@ -8,7 +8,7 @@ public:
     const char* Name() const override { return "send"; }
     const char* Usage() const override {
         return "BANK SLOT [--in DEV] [--out DEV] [--device-no N] [--delay MS] [--midi-delay MS] "
-               "[--report]";
+               "[--log FILE | --no-log] [--report]";
     }
     int Run(const std::vector<std::string>& args) override;
 

@@ -1,5 +1,6 @@
 #include "TerminalText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -8,19 +9,20 @@ bool IsControl(unsigned char byte) {
     return byte < 0x20 || (byte >= 0x7F && byte <= 0x9F);
 }
 
+bool AppendHex(std::string& out, unsigned char byte) {
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    out += escaped;
+    return true;
+}
+
 // Appends the byte escaped, or returns false when it stands for itself.
 bool AppendEscaped(std::string& out, unsigned char byte) {
     if (byte == '\\') {
         out += "\\\\";
         return true;
     }
-    if (!IsControl(byte)) {
-        return false;
-    }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-    out += escaped;
-    return true;
+    return IsControl(byte) && AppendHex(out, byte);
 }
 
 }  // namespace
@@ -55,13 +57,45 @@ std::string TerminalText::Row(std::string_view row) {
     return out + Latin1(row);
 }
 
+// The length of the well-formed UTF-8 character at the start of text, or 0.
+size_t TerminalText::CharacterLength(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const size_t length = lead < 0x80   ? 1
+                          : lead < 0xC2 ? 0
+                          : lead < 0xE0 ? 2
+                          : lead < 0xF0 ? 3
+                          : lead < 0xF5 ? 4
+                                        : 0;
+    if (length == 0 || length > text.size()) {
+        return 0;
+    }
+    for (size_t i = 1; i < length; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 std::string TerminalText::Utf8(std::string_view text) {
     std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        // Bytes 0x80 to 0x9F are parts of UTF-8 characters here, not controls.
-        if (byte >= 0x80 || !AppendEscaped(out, byte)) {
-            out += c;
+    while (!text.empty()) {
+        const size_t length = CharacterLength(text);
+        // U+0080 to U+009F are controls as well (0xC2 0x80 to 0xC2 0x9F); a byte that is no part
+        // of a character, as a file name may hold, is shown as its value.
+        const bool control = length == 2 && static_cast<unsigned char>(text[0]) == 0xC2 &&
+                             static_cast<unsigned char>(text[1]) <= 0x9F;
+        if (length <= 1 || control) {
+            for (size_t i = 0; i < std::max<size_t>(length, 1); ++i) {
+                const auto byte = static_cast<unsigned char>(text[i]);
+                if (byte < 0x80 ? !AppendEscaped(out, byte) : !AppendHex(out, byte)) {
+                    out += text[i];
+                }
+            }
+            text.remove_prefix(std::max<size_t>(length, 1));
+        } else {
+            out.append(text.substr(0, length));
+            text.remove_prefix(length);
         }
     }
     return out;

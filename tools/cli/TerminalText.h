@@ -12,6 +12,10 @@ public:
     static std::string Latin1(std::string_view bytes);
     // A voice-list row: code, tab, slot, tab, name; the two tabs stay, the rest is Latin-1.
     static std::string Row(std::string_view row);
-    // A device name, already UTF-8: only the control bytes and the backslash change.
+    // A device name or a path, meant as UTF-8: the control characters (C0 and C1) and the
+    // backslash are escaped, and so is each byte that is no part of a UTF-8 character.
     static std::string Utf8(std::string_view text);
+
+private:
+    static size_t CharacterLength(std::string_view text);
 };

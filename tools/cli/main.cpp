@@ -6,11 +6,13 @@
 
 #include "CliCommand.h"
 #include "DumpCommand.h"
+#include "EditCommand.h"
 #include "ExportCommand.h"
 #include "FindCommand.h"
 #include "IdentifyCommand.h"
 #include "ListCommand.h"
 #include "PortsCommand.h"
+#include "ReceiveCommand.h"
 #include "SendCommand.h"
 #include "midi/MidiSystem.h"
 #include "midi/backends/MidiBackends.h"
@@ -28,7 +30,9 @@ std::vector<std::unique_ptr<CliCommand>> Commands() {
     commands.push_back(std::make_unique<PortsCommand>());
     commands.push_back(std::make_unique<IdentifyCommand>());
     commands.push_back(std::make_unique<SendCommand>());
+    commands.push_back(std::make_unique<ReceiveCommand>());
     commands.push_back(std::make_unique<FindCommand>());
+    commands.push_back(std::make_unique<EditCommand>());
     return commands;
 }
 

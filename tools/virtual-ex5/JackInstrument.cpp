@@ -4,7 +4,12 @@
 #include <fstream>
 #include <thread>
 
+#include "midi/MidiOutQueue.h"
+
 namespace {
+
+// A cable carries this in 41 ms; every JACK period's buffer holds it.
+constexpr std::size_t kPiece = 128;
 
 void Report(RtMidiError::Type, const std::string& text, void*) {
     std::fprintf(stderr, "sonavist-virtual-ex5: %s\n", text.c_str());
@@ -26,6 +31,9 @@ JackInstrument::JackInstrument(const std::string& clientName, std::string saveDi
     m_In->setCallback(OnMessage, this);
     m_In->openVirtualPort("in");
     m_Out->openVirtualPort("out");
+    if (api == RtMidi::UNIX_JACK) {
+        m_Cycles = std::make_unique<CycleCounter>(clientName + "-cycles");
+    }
 }
 
 void JackInstrument::OnMessage(double, std::vector<unsigned char>* message, void* self) {
@@ -72,6 +80,7 @@ void JackInstrument::Serve(const Arrival& arrival) {
     if (!outcome.reply.empty()) {
         // The latency counts from the request's arrival, so a backlog does not add to it.
         std::this_thread::sleep_until(arrival.at + m_Instrument.Latency());
+        std::lock_guard lock(m_OutMutex);
         m_Out->sendMessage(outcome.reply.data(), outcome.reply.size());
     }
 }
@@ -88,4 +97,26 @@ void JackInstrument::Save(const std::vector<uint8_t>& message) {
     if (!file) {
         std::fprintf(stderr, "sonavist-virtual-ex5: cannot write %s/%s\n", m_SaveDir.c_str(), name);
     }
+}
+
+void JackInstrument::Transmit(const std::vector<std::vector<uint8_t>>& messages,
+                              std::chrono::milliseconds gap) {
+    for (const std::vector<uint8_t>& message : messages) {
+        for (std::size_t at = 0; at < message.size(); at += kPiece) {
+            const std::size_t length = std::min(kPiece, message.size() - at);
+            {
+                std::lock_guard lock(m_OutMutex);
+                m_Out->sendMessage(message.data() + at, length);
+            }
+            const auto wire = std::chrono::steady_clock::now() + MidiOutQueue::WireTime(length);
+            // Two cycles: the one running may have begun before the piece was handed over.
+            if (m_Cycles) {
+                m_Cycles->Await(2, std::chrono::seconds(5));
+            }
+            std::this_thread::sleep_until(wire);
+        }
+        std::this_thread::sleep_for(gap);
+    }
+    std::printf("transmitted %zu voice%s\n", messages.size(), messages.size() == 1 ? "" : "s");
+    std::fflush(stdout);
 }

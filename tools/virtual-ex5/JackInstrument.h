@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CycleCounter.h"
 #include "midi/virtual/VirtualInstrument.h"
 
 // The virtual instrument in JACK (or ALSA's sequencer) with the virtual ports `in` and `out`.
@@ -27,6 +28,9 @@ public:
     static std::string OutClientName(const std::string& clientName);
 
     VirtualInstrument& Instrument() { return m_Instrument; }
+    // Sends the messages from its out port as its bulk dump does: each in pieces at MIDI cable
+    // speed, as a cable delivers it, and `gap` after each. Safe beside Run.
+    void Transmit(const std::vector<std::vector<uint8_t>>& messages, std::chrono::milliseconds gap);
     // Serves until Stop is called.
     void Run();
     void Stop();
@@ -50,5 +54,7 @@ private:
     std::deque<Arrival> m_Queue;
     bool m_Stopping = false;
     std::unique_ptr<RtMidiIn> m_In;
+    std::mutex m_OutMutex;  // replies and a transmission share the port
     std::unique_ptr<RtMidiOut> m_Out;
+    std::unique_ptr<CycleCounter> m_Cycles;  // on JACK only
 };

@@ -10,6 +10,8 @@
 
 #include "JackInstrument.h"
 #include "midi/jack/JackClient.h"
+#include "voice/EXException.h"
+#include "voice/VoiceFile.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ struct Options {
     int latencyMs = 0;
     std::string name = "sonavist-virtual-ex5";
     std::string saveDir;
+    std::string transmit;
+    int gapMs = 100;
     RtMidi::Api api = RtMidi::UNIX_JACK;
 };
 
@@ -27,7 +31,8 @@ int Usage() {
         stderr,
         "usage: sonavist-virtual-ex5 [--model EX5|EX7|EX5R|other|maker|14|17|garbage|silent]\n"
         "                            [--device-no 0-127] [--latency MS] [--name CLIENT]\n"
-        "                            [--save-dir DIR] [--api jack|alsa]\n");
+        "                            [--save-dir DIR] [--api jack|alsa]\n"
+        "                            [--transmit BANK|FILE [--gap MS]]\n");
     return 2;
 }
 
@@ -64,6 +69,12 @@ bool Parse(int argc, char** argv, Options& options) {
             }
         } else if (option == "--name") {
             options.name = value;
+        } else if (option == "--transmit") {
+            options.transmit = value;
+        } else if (option == "--gap") {
+            if (!ParseNumber(value, 0, 60000, options.gapMs)) {
+                return false;
+            }
         } else if (option == "--save-dir") {
             options.saveDir = value;
         } else if (option == "--api" && (value == "jack" || value == "alsa")) {
@@ -73,6 +84,30 @@ bool Parse(int argc, char** argv, Options& options) {
         }
     }
     return !options.name.empty();
+}
+
+// The voices a bulk dump sends, read before the instrument comes up; none is an error.
+bool LoadVoices(const std::string& path, std::unique_ptr<VoiceSource>& voices) {
+    return path.empty() ||
+           EXException::Catch([&] { voices = VoiceFile::Load(path); },
+                              [&](const EXException* error) {
+                                  std::fprintf(stderr, "sonavist-virtual-ex5: %s: %s\n",
+                                               path.c_str(),
+                                               error ? error->m_Message : "out of memory");
+                              });
+}
+
+// Each SIGUSR1 starts a bulk dump, as pressing the instrument's button does; SIGINT and SIGTERM
+// stop it.
+void AwaitSignals(const sigset_t& signals, JackInstrument& instrument, const VoiceSource* voices,
+                  std::chrono::milliseconds gap) {
+    int signal = 0;
+    while (sigwait(&signals, &signal) == 0 && signal == SIGUSR1) {
+        if (voices) {
+            instrument.Transmit(instrument.Instrument().BulkDumps(*voices), gap);
+        }
+    }
+    instrument.Stop();
 }
 
 }  // namespace
@@ -87,7 +122,12 @@ int main(int argc, char** argv) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::unique_ptr<VoiceSource> voices;
+    if (!LoadVoices(options.transmit, voices)) {
+        return 1;
+    }
     if (options.api == RtMidi::UNIX_JACK && !JackClient::ServerRuns()) {
         std::fprintf(stderr, "sonavist-virtual-ex5: no JACK server is running\n");
         return 1;
@@ -98,9 +138,8 @@ int main(int argc, char** argv) {
         instrument.Instrument().SetDeviceNo(static_cast<uint8_t>(options.deviceNo));
         instrument.Instrument().SetLatency(std::chrono::milliseconds(options.latencyMs));
         std::thread waiter([&] {
-            int signal = 0;
-            sigwait(&signals, &signal);
-            instrument.Stop();
+            AwaitSignals(signals, instrument, voices.get(),
+                         std::chrono::milliseconds(options.gapMs));
         });
         std::printf("ready: %s:in %s:out\n", options.name.c_str(),
                     JackInstrument::OutClientName(options.name).c_str());

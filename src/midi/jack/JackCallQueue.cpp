@@ -26,6 +26,12 @@ JackCallQueue::~JackCallQueue() {
 }
 
 bool JackCallQueue::Run(Call call, Call undo, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    return Run(std::move(call), std::move(undo),
+               [end] { return std::chrono::steady_clock::now() < end; });
+}
+
+bool JackCallQueue::Run(Call call, Call undo, const std::function<bool()>& waitOn) {
     auto waited = std::make_shared<Waited>();
     Post([waited, call = std::move(call), undo = std::move(undo)] {
         call();
@@ -41,11 +47,13 @@ bool JackCallQueue::Run(Call call, Call undo, std::chrono::milliseconds limit) {
         }
     });
     std::unique_lock lock(waited->mutex);
-    if (waited->ran.wait_for(lock, limit, [&] { return waited->done; })) {
-        return true;
+    while (!waited->ran.wait_for(lock, kPoll, [&] { return waited->done; })) {
+        if (!waitOn()) {
+            waited->abandoned = true;
+            return false;
+        }
     }
-    waited->abandoned = true;
-    return false;
+    return true;
 }
 
 void JackCallQueue::Post(Call call) {

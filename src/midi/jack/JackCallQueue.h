@@ -23,6 +23,10 @@ public:
     // Runs `call` after the calls queued before it and waits at most `limit` for it. False when
     // it has not run by then: `undo` then runs right after it, whenever that is.
     bool Run(Call call, Call undo, std::chrono::milliseconds limit);
+    // The same, waiting while `waitOn` holds; it is asked every kPoll.
+    bool Run(Call call, Call undo, const std::function<bool()>& waitOn);
+
+    static constexpr std::chrono::milliseconds kPoll{20};
     // Queues `call` without waiting for it.
     void Post(Call call);
 

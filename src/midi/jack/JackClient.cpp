@@ -1,10 +1,13 @@
 #include "midi/jack/JackClient.h"
 
+#include "midi/jack/ServerPace.h"
+
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -15,6 +18,8 @@ namespace {
 constexpr std::size_t kMidiBufferOverhead = 64;
 
 constexpr char kClientPrefix[] = "Sonavist-";
+
+std::atomic<bool> s_Unanswered{false};
 
 void Quiet(const char*) {}
 
@@ -59,20 +64,36 @@ std::shared_ptr<JackClient> JackClient::Shared() {
         *opening = task->get_future().share();
         opener->Post([task] { (*task)(); });
     }
-    if (opening->wait_for(kOpenLimit) == std::future_status::ready) {
+    const bool answered =
+        opening->wait_for(ServerPace::Process().Limit()) == std::future_status::ready;
+    if (answered) {
         *shared = opening->get();
         *opening = Opened();
     }
+    s_Unanswered = !answered;
     return *shared;
 }
 
+bool JackClient::Unanswered() {
+    return s_Unanswered;
+}
+
 std::shared_ptr<JackClient> JackClient::OpenActive() {
-    jack_client_t* client = OpenClient(kClientPrefix + std::to_string(getpid()));
+    jack_client_t* client = nullptr;
+    Timed([&] { client = OpenClient(kClientPrefix + std::to_string(getpid())); });
     if (client == nullptr) {
         return nullptr;
     }
     std::shared_ptr<JackClient> opened(new JackClient(client));
-    return jack_activate(client) == 0 ? opened : nullptr;
+    int activated = -1;
+    Timed([&] { activated = jack_activate(client); });
+    return activated == 0 ? opened : nullptr;
+}
+
+void JackClient::Timed(const std::function<void()>& call) {
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    ServerPace::Process().Answered(std::chrono::steady_clock::now() - start);
 }
 
 bool JackClient::ServerRuns() {
@@ -158,9 +179,9 @@ MidiResult JackClient::Open(const std::shared_ptr<JackPort>& port) {
     }
     auto result = std::make_shared<MidiResult>(kMidiError);
     // Given up on, the call gives the slot back once it has run.
-    const bool ran =
-        m_Calls->Run([this, slot, port, result] { *result = Connect(*slot, port->device); },
-                     [this, slot] { Release(*slot); }, kOpenLimit);
+    const bool ran = m_Calls->Run(
+        [this, slot, port, result] { Timed([&] { *result = Connect(*slot, port->device); }); },
+        [this, slot] { Release(*slot); }, CyclesRun());
     if (!ran) {
         return kMidiError;
     }
@@ -175,6 +196,7 @@ MidiResult JackClient::Open(const std::shared_ptr<JackPort>& port) {
 }
 
 void JackClient::Close(const std::shared_ptr<JackPort>& port) {
+    Drain(*port);
     for (Slot& slot : m_Slots) {
         JackPort* served = port.get();
         if (slot.user.compare_exchange_strong(served, nullptr)) {
@@ -274,6 +296,30 @@ bool JackClient::Register(Slot& slot) {
                                                 slot.input ? JackPortIsInput : JackPortIsOutput, 0);
     slot.port.store(port);
     return port != nullptr;
+}
+
+// A busy server still runs its cycles, while a stalled graph runs none: the wait goes on while
+// cycles run, up to the ceiling, and ends once none has run for the server's pace.
+std::function<bool()> JackClient::CyclesRun() const {
+    const auto start = std::chrono::steady_clock::now();
+    return [this, start, seen = m_Entered.load(), lastCycle = start]() mutable {
+        const auto now = std::chrono::steady_clock::now();
+        if (const uint64_t entered = m_Entered.load(); entered != seen) {
+            seen = entered;
+            lastCycle = now;
+        }
+        return now - lastCycle < ServerPace::Process().Limit() &&
+               now - start < ServerPace::kCeiling;
+    };
+}
+
+// A short message is handed over without a header to wait on, so a port closed right after one
+// would take it away before the next cycle writes it.
+void JackClient::Drain(const JackPort& port) const {
+    const auto deadline = std::chrono::steady_clock::now() + kDrainLimit;
+    while (!port.AllGone() && m_Alive && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void JackClient::WaitForCycle() const {

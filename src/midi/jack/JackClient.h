@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,15 +23,15 @@ struct _jack_client;
 // connected for the next open, which then changes nothing in the server's graph.
 class JackClient {
 public:
-    // A stalled server (a stopped client in its graph) takes seconds for every change of the
-    // graph; opening the client or a port gives up after this.
-    static constexpr std::chrono::milliseconds kOpenLimit{1500};
     static constexpr std::size_t kMaxPorts = 32;
+    static constexpr std::chrono::milliseconds kDrainLimit{2000};
 
     // The running client, opened afresh when there is none or its server went away; null when no
-    // server runs or the opening has not ended within kOpenLimit. libjack prints nothing in this
-    // process.
+    // server runs or the opening has not ended within the server's pace (ServerPace). libjack
+    // prints nothing in this process.
     static std::shared_ptr<JackClient> Shared();
+    // Whether the last Shared() that found no client gave up on a server that had not answered.
+    static bool Unanswered();
     // Whether a server runs, without keeping a client.
     static bool ServerRuns();
     ~JackClient();
@@ -44,9 +45,10 @@ public:
     std::size_t MaxEventSize() const;
     // Full names of the other clients' MIDI ports one can read from (sources) or write to.
     std::vector<std::string> MidiPorts(bool sources) const;
-    // Serves `port` with a port of its own connected to its device, within kOpenLimit.
+    // Serves `port` with a port of its own connected to its device, within the server's pace.
     MidiResult Open(const std::shared_ptr<JackPort>& port);
-    // The process callback serves the port no more once this returns.
+    // The process callback serves the port no more once this returns; what was handed to an
+    // output has left first, unless the server takes longer than kDrainLimit to carry it.
     void Close(const std::shared_ptr<JackPort>& port);
 
 private:
@@ -67,6 +69,8 @@ private:
     static _jack_client* OpenClient(const std::string& name);
     // An activated client; null when there is none.
     static std::shared_ptr<JackClient> OpenActive();
+    // Runs a call that waits for the server, and notes how long the server took to answer.
+    static void Timed(const std::function<void()>& call);
     static int Process(uint32_t frames, void* client);
     static void OnShutdown(void* client);
     // An idle slot for the direction, one connected to `device` first; null when all are held.
@@ -80,8 +84,12 @@ private:
     using LinkCall = int (*)(_jack_client*, const char*, const char*);
     int Link(const Slot& slot, const std::string& device, LinkCall call);
     bool Register(Slot& slot);
+    // Whether a wait for the server should go on, asked again and again.
+    std::function<bool()> CyclesRun() const;
     // Waits for the cycles that may still be serving what was detached.
     void WaitForCycle() const;
+    // Waits, at most kDrainLimit, for the cycles that write what the port still holds.
+    void Drain(const JackPort& port) const;
 
     _jack_client* const m_Client;
     const std::string m_Prefix;  // "name:" of its own ports

@@ -36,6 +36,8 @@ public:
     bool Push(const uint8_t* data, std::size_t length);
     // How many messages handed over are surely gone.
     const std::atomic<uint64_t>& Gone() const { return m_Gone; }
+    // Caller side: whether every message handed over is gone.
+    bool AllGone() const { return m_Gone.load() >= m_Pushed; }
     // Writing begins with cycle `cycle`: before it the connection may not carry anything yet.
     void HoldUntil(uint64_t cycle) { m_HeldUntil = cycle; }
     // No cycle will come any more (the server is gone): every message counts as gone.

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdio>
 
+#include "voice/VoiceExport.h"
+
 namespace {
 
 constexpr uint8_t kSysex = 0xF0;
@@ -240,4 +242,20 @@ std::vector<std::pair<uint8_t, uint8_t>> VirtualInstrument::SoundingNotes() cons
 std::vector<std::vector<uint8_t>> VirtualInstrument::ReceivedMessages() const {
     std::lock_guard lock(m_Mutex);
     return m_Received;
+}
+
+std::vector<std::vector<uint8_t>> VirtualInstrument::BulkDumps(const VoiceSource& voices) const {
+    VoiceExport dumps;
+    dumps.AddBank(voices);
+    std::vector<std::vector<uint8_t>> messages = dumps.Dumps();
+    uint8_t device = 0;
+    {
+        std::lock_guard lock(m_Mutex);
+        device = m_DeviceNo & 0x0F;
+    }
+    // The device number lies outside the checksummed bytes.
+    for (std::vector<uint8_t>& message : messages) {
+        message[2] = device;
+    }
+    return messages;
 }

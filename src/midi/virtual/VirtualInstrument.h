@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class VoiceSource;
+
 // The instrument as the program meets it over MIDI: it answers the Identity Request, takes voice
 // bulk dumps and notes. Shared by the in-process driver and the standalone JACK client. Every
 // member is safe to call from any thread.
@@ -55,6 +57,10 @@ public:
     std::chrono::milliseconds Latency() const;
     // Back to an EX5 on device 1 answering at once, with nothing received.
     void Reset();
+
+    // What its bulk dump sends for every voice of a bank or file that can be sent: the voice
+    // dumps with the instrument's device number in byte 2.
+    std::vector<std::vector<uint8_t>> BulkDumps(const VoiceSource& voices) const;
 
     std::optional<Voice> LastVoice() const;
     // (channel 0-15, note) pairs, in order.

@@ -74,6 +74,16 @@ MidiResult VirtualInstrumentDriver::InOpen(uint32_t index, MidiHandle& handle, I
     return kMidiOk;
 }
 
+void VirtualInstrumentDriver::Transmit(const std::vector<std::vector<uint8_t>>& messages,
+                                       std::chrono::milliseconds gap) {
+    std::lock_guard lock(m_Mutex);
+    Clock::time_point from = Clock::now();
+    for (const std::vector<uint8_t>& message : messages) {
+        Schedule(Arrival(message.size(), from, m_OutCableFree), {false, message}, m_OutCableFree);
+        from = m_OutCableFree + gap;
+    }
+}
+
 void VirtualInstrumentDriver::SetByteTime(std::chrono::microseconds byteTime) {
     std::lock_guard lock(m_Mutex);
     m_ByteTime = byteTime;

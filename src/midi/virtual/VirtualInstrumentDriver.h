@@ -34,6 +34,9 @@ public:
     MidiResult InOpen(uint32_t index, MidiHandle& handle, InCallback callback,
                       std::uintptr_t instance) override;
 
+    // Sends messages from the instrument to the inputs as its bulk dump does: one after another
+    // at cable speed, `gap` between the end of one and the start of the next.
+    void Transmit(const std::vector<std::vector<uint8_t>>& messages, std::chrono::milliseconds gap);
     // Time each byte takes on the cable, both ways; tests that run many jobs shorten it.
     void SetByteTime(std::chrono::microseconds byteTime);
 

@@ -169,8 +169,37 @@ TEST_P(NoLogTest, TheSendShowsNothingAndDestroysThePatch) {
     EXPECT_EQ(m_Job.m_LogError, GetParam() ? ENXIO : EISDIR);
 }
 
+// The command line runs its jobs without a log that cannot be opened, and says why.
+TEST_P(NoLogTest, AnOptionalLogLeavesTheJobToRunWithoutIt) {
+    m_Job.m_LogOptional = true;
+    Run(&EXWorker::IdentifyThread);
+    EXPECT_STREQ(m_Job.m_InstrumentText, "EX5");
+    EXPECT_STREQ(m_Job.m_ErrorLine, "");
+    EXPECT_EQ(m_Job.m_LogError, GetParam() ? ENXIO : EISDIR);
+    m_Job.m_Patch = PatchWith(1).release();
+    Run(&EXWorker::SendVoiceThread);
+    EXPECT_TRUE(VoiceArrived());
+    EXPECT_STREQ(m_Job.m_ErrorLine, "");
+    EXPECT_EQ(m_Job.m_LogError, GetParam() ? ENXIO : EISDIR);
+    EXPECT_EQ(m_SendDone.texts, kDone);
+}
+
 INSTANTIATE_TEST_SUITE_P(InTheLogsPlace, NoLogTest, testing::Bool(),
                          [](const auto& info) { return info.param ? "NamedPipe" : "Folder"; });
+
+TEST_F(JobsTest, ALogOfAnotherNameOrNoneIsWhatTheRecordSays) {
+    m_Job.m_LogPath = "other.log";
+    Run(&EXWorker::IdentifyThread);
+    EXPECT_EQ(MaskedLog("other.log"), FixtureLog("identify-ex5"));
+    m_Job.m_LogPath.clear();
+    m_Job.m_Patch = PatchWith(1).release();
+    Run(&EXWorker::SendVoiceThread);
+    EXPECT_TRUE(VoiceArrived());
+    EXPECT_EQ(MaskedLog("other.log"), FixtureLog("identify-ex5"));
+    EXPECT_FALSE(std::filesystem::exists("Sonavist.log"));
+    EXPECT_STREQ(m_Job.m_ErrorLine, "");
+    EXPECT_EQ(m_Job.m_LogError, 0);
+}
 
 class SendJobTest : public JobsTest, public testing::WithParamInterface<int> {};
 

@@ -42,6 +42,22 @@ TEST(JackCallQueue, RunsCallsInTheOrderQueuedAndWaitsForItsOwn) {
     EXPECT_EQ(trail.Steps(), "abcd");
 }
 
+// A call held up for a while is waited for as long as the caller's condition holds.
+TEST(JackCallQueue, CallIsWaitedForWhileTheConditionHolds) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    JackCallQueue queue;
+    int asked = 0;
+    EXPECT_TRUE(queue.Run([released] { released.wait(); }, nullptr,
+                          [&] {
+                              if (++asked == 3) {
+                                  release.set_value();
+                              }
+                              return true;
+                          }));
+    EXPECT_GE(asked, 3);
+}
+
 // A call held up (as by a stalled server) is given up on; it still runs to its end, and its undo
 // right after it, before the calls queued later.
 TEST(JackCallQueue, GivenUpCallRunsItsUndoWhenItEnds) {

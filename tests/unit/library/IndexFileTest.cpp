@@ -68,6 +68,23 @@ TEST_F(IndexFileTest, DamagedPageIsSetAsideAndRebuilt) {
     ExpectRebuilt(bytes);
 }
 
+// An index an earlier version made holds only what the banks give again: it is emptied and
+// filled afresh, not set aside as damaged.
+TEST_F(IndexFileTest, EarlierVersionIsEmptiedInPlace) {
+    fs::create_directories("cache");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(kIndexFile, &db), SQLITE_OK);
+    const std::string earlier =
+        "CREATE TABLE bank (path BLOB, folded BLOB); PRAGMA application_id=" +
+        std::to_string(IndexFile::kApplicationId) + "; PRAGMA user_version=1";
+    ASSERT_EQ(sqlite3_exec(db, earlier.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    VoiceIndex index(kIndexFile);
+    index.Update({"banks"});
+    EXPECT_EQ(Rows(index, "alpha"), std::vector<std::string>{"banks/a.s1v I1-001 Pf Alpha"});
+    EXPECT_TRUE(index.SetAside().empty());
+}
+
 TEST_F(IndexFileTest, SetAsideNeverReplacesAnEarlierOne) {
     fs::create_directories("cache");
     std::ofstream(kIndexFile) << "first";

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LibraryFolder.h"
+#include "platform/VirtualFolder.h"
 
 namespace {
 
@@ -110,6 +112,67 @@ TEST_F(IndexScanTest, UnreadableFileIsAProblem) {
               (std::vector<std::string>{"banks/locked.s1v: Cannot open input file #1"}));
 }
 
+// Banks unpacked from one archive share size and time; two that swap places are still told apart.
+TEST_F(IndexScanTest, BanksThatSwapPlacesAreReadAgain) {
+    Save("banks/a.s1v", "Alpha");
+    Save("banks/b.s1v", "Beta");
+    const auto time = fs::last_write_time("banks/a.s1v");
+    fs::last_write_time("banks/b.s1v", time);
+    Scan();
+    fs::rename("banks/a.s1v", "banks/t.s1v");
+    fs::rename("banks/b.s1v", "banks/a.s1v");
+    fs::rename("banks/t.s1v", "banks/b.s1v");
+    EXPECT_EQ(Scan().read, 2u);
+    EXPECT_EQ(Rows(m_Index, ""), (std::vector<std::string>{"banks/a.s1v I1-001 Pf Beta",
+                                                           "banks/b.s1v I1-001 Pf Alpha"}));
+}
+
+// Deeper than a path may be long: the folders there cannot be opened by name, and say so.
+TEST_F(IndexScanTest, FolderTooDeepToOpenIsReported) {
+    Save("banks/a.s1v", "Alpha");
+    const std::string step(200, 'd');
+    constexpr int kSteps = 22;
+    ASSERT_EQ(chdir("banks"), 0);
+    for (int i = 0; i < kSteps; ++i) {
+        ASSERT_EQ(mkdir(step.c_str(), 0755), 0);
+        ASSERT_EQ(chdir(step.c_str()), 0);
+    }
+    m_Folder.MakeCurrent();
+    const ScanReport report = Scan();
+    ASSERT_EQ(report.folderProblems.size(), 1u);
+    EXPECT_EQ(report.folderProblems[0].text, "Cannot open folder: File name too long");
+    EXPECT_EQ(Rows(m_Index, ""), (std::vector<std::string>{"banks/a.s1v I1-001 Pf Alpha"}));
+    // Removed step by step: no path names the deepest folders.
+    ASSERT_EQ(chdir("banks"), 0);
+    for (int i = 0; i < kSteps - 1; ++i) {
+        ASSERT_EQ(chdir(step.c_str()), 0);
+    }
+    for (int i = 0; i < kSteps; ++i) {
+        ASSERT_EQ(rmdir(step.c_str()), 0);
+        ASSERT_EQ(chdir(".."), 0);
+    }
+    m_Folder.MakeCurrent();
+}
+
+// A walk from the root never enters the kernel's views, nor a pseudo file system mounted
+// elsewhere; a folder named by the user is entered whatever it is.
+TEST_F(IndexScanTest, VirtualFileSystemsAreLeftOut) {
+    struct stat root {};
+    ASSERT_EQ(stat("/", &root), 0);
+    for (const char* folder : {"/proc", "/sys", "/dev", "/run"}) {
+        struct stat info {};
+        if (stat(folder, &info) == 0) {
+            EXPECT_TRUE(VirtualFolder::Is(folder, info.st_dev, root.st_dev)) << folder;
+        }
+    }
+    struct stat self {};
+    ASSERT_EQ(stat("/proc/self", &self), 0);
+    EXPECT_TRUE(VirtualFolder::Is("/proc/self", self.st_dev, 0)) << "a proc mount anywhere";
+    struct stat here {};
+    ASSERT_EQ(stat(".", &here), 0);
+    EXPECT_FALSE(VirtualFolder::Is(Absolute("."), here.st_dev, 0));
+}
+
 TEST_F(IndexScanTest, SymbolicLinkLoopEnds) {
     Save("banks/a.s1v", "Alpha");
     fs::create_directory_symlink("..", "banks/up");
@@ -127,6 +190,27 @@ TEST_F(IndexScanTest, MissingFolderIsAProblemAndEmptiesItsPart) {
     EXPECT_EQ(report.folderProblems[0].text, "Cannot open folder: No such file or directory");
     EXPECT_EQ(report.removed, 1u);
     EXPECT_TRUE(Rows(m_Index, "").empty());
+}
+
+// A search beside a scan of the same folder, on another connection: it answers at once with the
+// batches the scan has stored so far.
+TEST_F(IndexScanTest, SearchAnswersWhileAScanRuns) {
+    constexpr size_t kBanks = 2 * IndexScanner::kBatch + 1;
+    for (size_t bank = 0; bank < kBanks; ++bank) {
+        Save("banks/" + std::to_string(bank) + ".s1v", "Bank " + std::to_string(bank));
+    }
+    std::vector<size_t> seen;
+    ScanControl control;
+    control.progress = [&](const ScanProgress& progress) {
+        std::thread search([&] {
+            VoiceIndex other(kIndexFile);
+            EXPECT_EQ(Rows(other, "bank").size(), progress.banksRead);
+            seen.push_back(progress.banksRead);
+        });
+        search.join();
+    };
+    m_Index.Update({"banks"}, control);
+    EXPECT_EQ(seen, (std::vector<size_t>{IndexScanner::kBatch, 2 * IndexScanner::kBatch, kBanks}));
 }
 
 TEST_F(IndexScanTest, CancelledScanWritesNothingHalfDone) {

@@ -6,6 +6,7 @@
 
 #include "LibraryFolder.h"
 #include "library/BankReader.h"
+#include "library/MatchPages.h"
 
 namespace {
 
@@ -119,7 +120,22 @@ INSTANTIATE_TEST_SUITE_P(
                    nullptr,
                    kBanks,
                    {"banks/A.s1v I1-002 St GRAND Strngs"}},
-        SearchCase{"only ASCII letters fold", "CAF\xC9", "", false, nullptr, kBanks, {}},
+        // Typed in UTF-8, or in Latin-1 bytes; Latin-1 letters fold as ASCII ones do.
+        SearchCase{"Latin-1 letters fold",
+                   "CAF\xC3\x89",
+                   "",
+                   false,
+                   nullptr,
+                   kBanks,
+                   {"banks/A.s1v I1-030 Pf Caf\xE9"}},
+        SearchCase{"Latin-1 bytes fold",
+                   "CAF\xC9",
+                   "",
+                   false,
+                   nullptr,
+                   kBanks,
+                   {"banks/A.s1v I1-030 Pf Caf\xE9"}},
+        SearchCase{"beyond Latin-1", "caf\xE2\x82\xAC", "", false, nullptr, kBanks, {}},
         SearchCase{"Latin-1 byte as it is",
                    "\xE9",
                    "",
@@ -178,6 +194,72 @@ TEST_F(LibraryFolder, InitVoicesShareOneFingerprint) {
         "", {"banks"}, "xx", true, BankReader::Read("banks/A.s1v").voices[49].fingerprint};
     // Every slot the description leaves out, less the ones it names.
     EXPECT_EQ(index.Find(query).size(), 256u - 9u);
+}
+
+// Folders whose names begin alike, and names with any bytes: a folder's range of paths holds
+// its banks and nothing else, however the folder is written.
+TEST_F(LibraryFolder, FolderSelectsItsBanksByPathRange) {
+    const std::vector<std::string> folders = {"b", "b c", "b0", "b.", "b\x01", "b\xFF", "b/\n"};
+    for (size_t i = 0; i < folders.size(); ++i) {
+        WriteBank("banks/" + folders[i] + "/x.s1v",
+                  "voice I1-001 Pf \"Bank " + std::to_string(i) + "\"\n");
+    }
+    VoiceIndex index(kIndexFile);
+    index.Update({"banks"});
+    const std::string b = "banks/b/x.s1v I1-001 Pf Bank 0";
+    const std::string nested = "banks/b/\n/x.s1v I1-001 Pf Bank 6";
+    EXPECT_EQ(Rows(index, "", {"banks/b"}), (std::vector<std::string>{nested, b}));
+    EXPECT_EQ(Rows(index, "", {"banks/b/"}), (std::vector<std::string>{nested, b}));
+    EXPECT_EQ(Rows(index, "", {Absolute("banks/b") + "/./"}),
+              (std::vector<std::string>{nested, b}));
+    EXPECT_EQ(Rows(index, "", {"banks/b c"}),
+              std::vector<std::string>{"banks/b c/x.s1v I1-001 Pf Bank 1"});
+    EXPECT_EQ(Rows(index, "", {"banks/b\xFF"}),
+              std::vector<std::string>{"banks/b\xFF/x.s1v I1-001 Pf Bank 5"});
+    EXPECT_EQ(Rows(index, "", {"banks/b/\n"}), std::vector<std::string>{nested});
+    EXPECT_EQ(Rows(index, "", {"banks"}).size(), folders.size());
+}
+
+// A search goes on after a voice it gave: the rest equals what a whole search gives after it.
+TEST_F(LibraryFolder, SearchGoesOnAfterAVoice) {
+    WriteBank("banks/A.s1v", kFirst);
+    WriteBank("banks/sub/B.s1v", kSecond);
+    VoiceIndex index(kIndexFile);
+    index.Update({"banks"});
+    VoiceQuery query{"", {"banks"}, "", false, {}};
+    const std::vector<VoiceMatch> all = index.Find(query);
+    ASSERT_EQ(all.size(), kEvery.size());
+    for (size_t from = 0; from < all.size(); ++from) {
+        std::vector<VoiceMatch> rest;
+        index.Each(
+            query,
+            [&](VoiceMatch&& match) {
+                rest.push_back(std::move(match));
+                return rest.size() < 2;
+            },
+            MatchKey{all[from].path, all[from].slot});
+        const auto next = all.begin() + static_cast<ptrdiff_t>(from) + 1;
+        EXPECT_EQ(rest, std::vector<VoiceMatch>(next, std::min(next + 2, all.end()))) << from;
+    }
+}
+
+// The window's pages, read one by one, give what one whole search gives, in the same order.
+TEST_F(LibraryFolder, PagesGiveTheWholeSearchInOrder) {
+    for (const char* bank : {"banks/A.s1v", "banks/sub/B.s1v", "banks/sub c/C.s1v"}) {
+        WriteBank(bank, kFirst);
+    }
+    VoiceIndex index(kIndexFile);
+    index.Update({"banks"});
+    VoiceQuery query{"", {"banks"}, "", true, {}};
+    const std::vector<VoiceMatch> all = index.Find(query);
+    const MatchPages pages(index, query);
+    ASSERT_EQ(pages.Count(), 3u * 256u);
+    std::vector<VoiceMatch> paged;
+    for (size_t page = 0; page * MatchPages::kPageSize < pages.Count(); ++page) {
+        const std::vector<VoiceMatch> rows = pages.Page(index, page);
+        paged.insert(paged.end(), rows.begin(), rows.end());
+    }
+    EXPECT_TRUE(paged == all);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ std::string FirstRunFile(const std::string& kept) {
 
 // What a run reads from a key that holds no values.
 Settings ReadDefaults() {
-    return {Settings::DefaultFolder(), 1, 1, 25, 500, 1, 0};
+    return {Settings::DefaultFolder(), 1, 1, 25, 500, 1, 0, {}, {}};
 }
 
 class SettingsTest : public ConfigFolderTest {};
@@ -84,6 +84,7 @@ TEST_F(SettingsTest, SecondRunReadsWhatTheFirstSaved) {
     first.m_MidiDelay = 500;
     first.m_DeviceNo = 3;
     first.m_KeepOnTop = 1;
+    first.m_MidiOutName = "Sonavist Virtual EX5";
     Settings::Save(first);
 
     EXPECT_EQ(ReadFile("HKEY_LOCAL_MACHINE"), kSection +
@@ -92,7 +93,9 @@ TEST_F(SettingsTest, SecondRunReadsWhatTheFirstSaved) {
                                                   "\"keepontop\"=hex:01,00,00,00\n"
                                                   "\"mididelay\"=hex:f4,01,00,00\n"
                                                   "\"midiin\"=hex:ff,ff,ff,ff\n"
+                                                  "\"midiinname\"=\"\"\n"
                                                   "\"midiout\"=hex:00,00,00,00\n"
+                                                  "\"midioutname\"=\"Sonavist Virtual EX5\"\n"
                                                   "\"Path\"=\"/music/banks/\"\n");
     Settings second;
     Settings::Load(second);
