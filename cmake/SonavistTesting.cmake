@@ -1,4 +1,14 @@
-find_package(GTest REQUIRED)
+if(CMAKE_CROSSCOMPILING)
+    # Debian ships GoogleTest built only for the machine itself: the cross build compiles its
+    # sources, quietly, as they are not ours to warn about.
+    set(INSTALL_GTEST OFF)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    foreach(library gtest gtest_main gmock gmock_main)
+        target_compile_options(${library} PRIVATE -w)
+    endforeach()
+else()
+    find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 # The tests' own JACK server: a user's running server is never touched, and the tests that do not
