@@ -11,6 +11,15 @@ else()
 endif()
 include(GoogleTest)
 
+# Windows programs run under Wine, in the build's own Wine prefix; the tests labelled winmm load
+# the loopback winmm.dll beside them, and fail rather than skip when it is not there.
+if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        env WINEPREFIX=${CMAKE_BINARY_DIR}/wine ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+endif()
+set(SONAVIST_WINMM_PROPERTIES
+    "ENVIRONMENT \"WINEDLLOVERRIDES=winmm=n,b;SONAVIST_WINMM_LOOPBACK=1\"")
+
 # The tests' own JACK server: a user's running server is never touched, and the tests that do not
 # ask for JACK see none.
 # They take turns on it: clients starting, connecting and dying at once starve one another on a
@@ -22,14 +31,18 @@ set(SONAVIST_JACK_ENV JACK_DEFAULT_SERVER=sonavist-tests-${SONAVIST_TREE_HASH})
 set(SONAVIST_JACK_PROPERTIES
     "FIXTURES_REQUIRED jack_server RESOURCE_LOCK jack_server ENVIRONMENT ${SONAVIST_JACK_ENV}")
 
-# sonavist_add_test(NAME sources... [LABELS l...] [LIBS libs...])
+# sonavist_add_test(NAME sources... [LABELS l...] [LIBS libs...] [CORE library])
 # One GoogleTest executable; each test case becomes a CTest test carrying the labels. Tests
-# labelled jack get the JACK server fixture (tests/CMakeLists.txt).
+# labelled jack get the JACK server fixture (tests/CMakeLists.txt). CORE names a part of the
+# core to link in place of all of it.
 function(sonavist_add_test name)
-    cmake_parse_arguments(ARG "" "" "LABELS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "CORE" "LABELS;LIBS" ${ARGN})
+    if(NOT ARG_CORE)
+        set(ARG_CORE sonavist_core)
+    endif()
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name} PRIVATE sonavist_core ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_CORE} ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     if("threads" IN_LIST ARG_LABELS)
         add_dependencies(threads_tests ${name})
@@ -42,6 +55,9 @@ function(sonavist_add_test name)
     set(properties "LABELS \"${ARG_LABELS}\"")
     if("jack" IN_LIST ARG_LABELS)
         string(APPEND properties " ${SONAVIST_JACK_PROPERTIES}")
+    endif()
+    if("winmm" IN_LIST ARG_LABELS)
+        string(APPEND properties " ${SONAVIST_WINMM_PROPERTIES}")
     endif()
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
     file(WRITE ${script} "if(${name}_TESTS)\n"
