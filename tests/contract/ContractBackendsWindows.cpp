@@ -1,8 +1,7 @@
-#include <windows.h>
-
 #include <cstdlib>
 
 #include "contract/ContractBackend.h"
+#include "contract/LoopbackControls.h"
 #include "midi/winmm/WinMmDriver.h"
 
 // WinMM against the loopback that stands in for winmm.dll (loaded under Wine by
@@ -10,34 +9,6 @@
 // SONAVIST_WINMM_IN with an instrument on it.
 
 namespace {
-
-constexpr const char* kLoopbackName = "Sonavist Loopback";
-
-// The loopback's controls, when it is the winmm.dll loaded.
-struct Loopback {
-    void (*plugIn)() = nullptr;
-    void (*unplug)() = nullptr;
-    int (*received)(uint32_t index, uint8_t* buffer, uint32_t size) = nullptr;
-
-    static Loopback Find() {
-        Loopback found;
-        const HMODULE winmm = GetModuleHandleA("winmm.dll");
-        if (winmm != nullptr) {
-            Load(winmm, "SonavistLoopbackPlugIn", found.plugIn);
-            Load(winmm, "SonavistLoopbackUnplug", found.unplug);
-            Load(winmm, "SonavistLoopbackReceived", found.received);
-        }
-        return found;
-    }
-
-    bool Present() const { return plugIn != nullptr && unplug != nullptr && received != nullptr; }
-
-    template <typename Function>
-    static void Load(HMODULE module, const char* name, Function& function) {
-        function =
-            reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-    }
-};
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -78,15 +49,15 @@ class LoopbackEnd : public WinMmEnd {
 public:
     // Plugged in afresh before the driver lists it; when it is not loaded, the driver does not
     // list it and the test says so.
-    explicit LoopbackEnd(const Loopback& loopback)
-        : WinMmEnd(kLoopbackName, kLoopbackName), m_Loopback(loopback) {
+    explicit LoopbackEnd(const LoopbackControls& loopback)
+        : WinMmEnd(LoopbackControls::kName, LoopbackControls::kName), m_Loopback(loopback) {
         if (m_Loopback.Present()) {
             m_Loopback.plugIn();
             m_Driver.Refresh();
         }
     }
     std::vector<Bytes> Received(std::size_t count) override {
-        return WaitSysex([this] { return All(); }, count);
+        return WaitSysex([this] { return m_Loopback.Received(); }, count);
     }
     void Vanish() override {
         if (m_Loopback.Present()) {
@@ -95,21 +66,7 @@ public:
     }
 
 private:
-    std::vector<Bytes> All() const {
-        std::vector<Bytes> messages;
-        for (uint32_t i = 0; m_Loopback.Present(); ++i) {
-            Bytes message(1024);
-            const int length = m_Loopback.received(i, message.data(), 1024);
-            if (length < 0) {
-                return messages;
-            }
-            message.resize(static_cast<std::size_t>(length));
-            messages.push_back(std::move(message));
-        }
-        return messages;
-    }
-
-    const Loopback m_Loopback;
+    const LoopbackControls m_Loopback;
 };
 
 class DeviceEnd : public WinMmEnd {
@@ -127,11 +84,12 @@ std::vector<Backend> ContractBackends() {
         "WinMmLoopback", true,
         [] {
             // The run that loads it says so: then a missing loopback is a failure, not a skip.
-            return Loopback::Find().Present() || !Environment("SONAVIST_WINMM_LOOPBACK").empty()
+            return LoopbackControls::Find().Present() ||
+                           !Environment("SONAVIST_WINMM_LOOPBACK").empty()
                        ? std::string()
                        : "WinMM: winmm.dll is the system's, not the loopback (see README)";
         },
-        [] { return std::make_unique<LoopbackEnd>(Loopback::Find()); }};
+        [] { return std::make_unique<LoopbackEnd>(LoopbackControls::Find()); }};
     const Backend device{
         "WinMmDevice", false,
         [] {
