@@ -17,6 +17,11 @@ struct WinMmDriver::Output {
     HMIDIOUT out = nullptr;
     WinMmHeaders<HMIDIOUT, midiOutPrepareHeader, midiOutUnprepareHeader> headers;
 
+    MMRESULT Open(unsigned id) {
+        return midiOutOpen(&out, id, reinterpret_cast<DWORD_PTR>(&OnMessage),
+                           reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION);
+    }
+
     // On the system's thread: a long message has left.
     static void CALLBACK OnMessage(HMIDIOUT, UINT message, DWORD_PTR instance, DWORD_PTR param1,
                                    DWORD_PTR) {
@@ -49,6 +54,11 @@ struct WinMmDriver::Input {
     const std::uintptr_t instance;
     HMIDIIN in = nullptr;
     WinMmHeaders<HMIDIIN, midiInPrepareHeader, midiInUnprepareHeader> headers;
+
+    MMRESULT Open(unsigned id) {
+        return midiInOpen(&in, id, reinterpret_cast<DWORD_PTR>(&OnMessage),
+                          reinterpret_cast<DWORD_PTR>(this), CALLBACK_FUNCTION);
+    }
 
     // On the system's thread (or the caller's, for open, close and reset): the messages are ours
     // by number; a returned buffer is told as our header.
@@ -100,20 +110,32 @@ MidiResult WinMmDriver::On(MidiHandleTable<Record>& table, MidiHandle handle, St
     return record == nullptr ? kMidiInvalidHandle : step(*record);
 }
 
-MidiResult WinMmDriver::OutOpen(uint32_t index, MidiHandle& handle) {
-    const std::optional<unsigned> id = m_OutDevices.Id(index);
+template <typename Record>
+MidiResult WinMmDriver::Open(WinMmDevices& devices, MidiHandleTable<Record>& table, uint32_t index,
+                             std::unique_ptr<Record> record, MidiHandle& handle) {
+    const std::optional<unsigned> id = devices.Id(index);
     if (!id) {
         return kMidiBadDeviceId;
     }
-    auto output = std::make_unique<Output>();
-    const MMRESULT result =
-        midiOutOpen(&output->out, *id, reinterpret_cast<DWORD_PTR>(&Output::OnMessage),
-                    reinterpret_cast<DWORD_PTR>(output.get()), CALLBACK_FUNCTION);
+    const MMRESULT result = record->Open(*id);
     if (result != MMSYSERR_NOERROR) {
         return WinMmResult(result);
     }
-    handle = m_Outputs.Add(std::move(output));
+    handle = table.Add(std::move(record));
     return kMidiOk;
+}
+
+template <typename Record>
+MidiResult WinMmDriver::Close(MidiHandleTable<Record>& table, MidiHandle handle) {
+    const MidiResult result = On(table, handle, [](Record& record) { return record.Close(); });
+    if (result == kMidiOk) {
+        table.Remove(handle);
+    }
+    return result;
+}
+
+MidiResult WinMmDriver::OutOpen(uint32_t index, MidiHandle& handle) {
+    return Open(m_OutDevices, m_Outputs, index, std::make_unique<Output>(), handle);
 }
 
 MidiResult WinMmDriver::OutShortMsg(MidiHandle handle, uint32_t packed) {
@@ -138,31 +160,15 @@ MidiResult WinMmDriver::OutUnprepare(MidiHandle handle, MidiHeader* header) {
 }
 
 MidiResult WinMmDriver::OutClose(MidiHandle handle) {
-    const MidiResult result = On(m_Outputs, handle, [](Output& o) { return o.Close(); });
-    if (result == kMidiOk) {
-        m_Outputs.Remove(handle);
-    }
-    return result;
+    return Close(m_Outputs, handle);
 }
 
 MidiResult WinMmDriver::InOpen(uint32_t index, MidiHandle& handle, InCallback callback,
                                std::uintptr_t instance) {
-    const std::optional<unsigned> id = m_InDevices.Id(index);
-    if (!id) {
-        return kMidiBadDeviceId;
-    }
     if (callback == nullptr) {
         return kMidiInvalidParam;
     }
-    auto input = std::make_unique<Input>(callback, instance);
-    const MMRESULT result =
-        midiInOpen(&input->in, *id, reinterpret_cast<DWORD_PTR>(&Input::OnMessage),
-                   reinterpret_cast<DWORD_PTR>(input.get()), CALLBACK_FUNCTION);
-    if (result != MMSYSERR_NOERROR) {
-        return WinMmResult(result);
-    }
-    handle = m_Inputs.Add(std::move(input));
-    return kMidiOk;
+    return Open(m_InDevices, m_Inputs, index, std::make_unique<Input>(callback, instance), handle);
 }
 
 MidiResult WinMmDriver::InPrepare(MidiHandle handle, MidiHeader* header) {
@@ -194,9 +200,5 @@ MidiResult WinMmDriver::InUnprepare(MidiHandle handle, MidiHeader* header) {
 }
 
 MidiResult WinMmDriver::InClose(MidiHandle handle) {
-    const MidiResult result = On(m_Inputs, handle, [](Input& i) { return i.Close(); });
-    if (result == kMidiOk) {
-        m_Inputs.Remove(handle);
-    }
-    return result;
+    return Close(m_Inputs, handle);
 }

@@ -43,6 +43,12 @@ private:
     // Runs `step` on the open device, or answers kMidiInvalidHandle.
     template <typename Record, typename Step>
     static MidiResult On(MidiHandleTable<Record>& table, MidiHandle handle, Step&& step);
+    // Opens the device listed at `index` for `record`, which the table keeps.
+    template <typename Record>
+    static MidiResult Open(WinMmDevices& devices, MidiHandleTable<Record>& table, uint32_t index,
+                           std::unique_ptr<Record> record, MidiHandle& handle);
+    template <typename Record>
+    static MidiResult Close(MidiHandleTable<Record>& table, MidiHandle handle);
 
     WinMmDevices m_OutDevices{WinMmDevices::Direction::kOut};
     WinMmDevices m_InDevices{WinMmDevices::Direction::kIn};

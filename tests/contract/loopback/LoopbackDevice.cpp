@@ -54,8 +54,14 @@ MMRESULT LoopbackDevice::Caps(UINT_PTR id, char (&name)[MAXPNAMELEN]) const {
     return MMSYSERR_NOERROR;
 }
 
-MMRESULT LoopbackDevice::Open(Client& client, UINT id, DWORD_PTR callback, DWORD_PTR instance,
-                              DWORD flags, UINT message) {
+template <typename Handle>
+MMRESULT LoopbackDevice::Open(Handle* handle, Client& client, UINT id, DWORD_PTR callback,
+                              DWORD_PTR instance, DWORD flags, UINT message) {
+    if (handle == nullptr) {
+        return MMSYSERR_INVALPARAM;
+    }
+    std::lock_guard lock(m_Mutex);
+    *handle = nullptr;
     if (id >= Count()) {
         return MMSYSERR_BADDEVICEID;
     }
@@ -68,7 +74,8 @@ MMRESULT LoopbackDevice::Open(Client& client, UINT id, DWORD_PTR callback, DWORD
     }
     client = {true, kind == CALLBACK_FUNCTION ? reinterpret_cast<Callback>(callback) : nullptr,
               instance};
-    Tell(client, reinterpret_cast<HANDLE>(&client), message, 0, 0);
+    *handle = reinterpret_cast<Handle>(&client);
+    Tell(client, *handle, message, 0, 0);
     return MMSYSERR_NOERROR;
 }
 
@@ -81,146 +88,116 @@ void LoopbackDevice::Tell(const Client& client, HANDLE handle, UINT message, DWO
 
 MMRESULT LoopbackDevice::OutOpen(HMIDIOUT* handle, UINT id, DWORD_PTR callback, DWORD_PTR instance,
                                  DWORD flags) {
-    if (handle == nullptr) {
-        return MMSYSERR_INVALPARAM;
-    }
-    std::lock_guard lock(m_Mutex);
-    const MMRESULT result = Open(m_Out, id, callback, instance, flags, MOM_OPEN);
-    *handle = result == MMSYSERR_NOERROR ? OutHandle() : nullptr;
-    return result;
+    return Open(handle, m_Out, id, callback, instance, flags, MOM_OPEN);
 }
 
 MMRESULT LoopbackDevice::OutShort(HMIDIOUT handle, DWORD packed) {
-    std::lock_guard lock(m_Mutex);
-    if (!IsOut(handle)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (!m_Plugged) {
-        return MIDIERR_NODEVICE;
-    }
-    uint8_t bytes[3];
-    Send(m_ToInstrument, {bytes, bytes + MidiShortMessage::Unpack(packed, bytes)});
-    m_Changed.notify_all();
-    return MMSYSERR_NOERROR;
+    return On(handle, [&]() -> MMRESULT {
+        if (!m_Plugged) {
+            return MIDIERR_NODEVICE;
+        }
+        uint8_t bytes[3];
+        Send(m_ToInstrument, {bytes, bytes + MidiShortMessage::Unpack(packed, bytes)});
+        m_Changed.notify_all();
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT LoopbackDevice::OutLong(HMIDIOUT handle, MIDIHDR* header, UINT size) {
-    std::lock_guard lock(m_Mutex);
-    if (!IsOut(handle)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    const MMRESULT usable = Usable(header, size);
-    if (usable != MMSYSERR_NOERROR) {
-        return usable;
-    }
-    if (!m_Plugged) {
-        return MIDIERR_NODEVICE;
-    }
-    header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
-    const auto* data = reinterpret_cast<const uint8_t*>(header->lpData);
-    Send(m_ToInstrument, {data, data + header->dwBufferLength}, header);
-    m_Changed.notify_all();
-    return MMSYSERR_NOERROR;
+    return On(handle, [&]() -> MMRESULT {
+        const MMRESULT usable = Usable(header, size);
+        if (usable != MMSYSERR_NOERROR) {
+            return usable;
+        }
+        if (!m_Plugged) {
+            return MIDIERR_NODEVICE;
+        }
+        header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
+        const auto* data = reinterpret_cast<const uint8_t*>(header->lpData);
+        Send(m_ToInstrument, {data, data + header->dwBufferLength}, header);
+        m_Changed.notify_all();
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT LoopbackDevice::OutReset(HMIDIOUT handle) {
-    std::lock_guard lock(m_Mutex);
-    if (!IsOut(handle)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    GiveBackAll();
-    return MMSYSERR_NOERROR;
+    return On(handle, [&]() -> MMRESULT {
+        GiveBackAll();
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT LoopbackDevice::OutClose(HMIDIOUT handle) {
-    std::lock_guard lock(m_Mutex);
-    if (!IsOut(handle)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    const bool held = std::any_of(m_ToInstrument.begin(), m_ToInstrument.end(),
-                                  [](const Message& m) { return m.header != nullptr; });
-    if (held) {
-        return MIDIERR_STILLPLAYING;
-    }
-    Tell(m_Out, OutHandle(), MOM_CLOSE, 0, 0);
-    m_Out = {};
-    return MMSYSERR_NOERROR;
+    return On(handle, [&]() -> MMRESULT {
+        const bool held = std::any_of(m_ToInstrument.begin(), m_ToInstrument.end(),
+                                      [](const Message& m) { return m.header != nullptr; });
+        if (held) {
+            return MIDIERR_STILLPLAYING;
+        }
+        Tell(m_Out, OutHandle(), MOM_CLOSE, 0, 0);
+        m_Out = {};
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT LoopbackDevice::InOpen(HMIDIIN* handle, UINT id, DWORD_PTR callback, DWORD_PTR instance,
                                 DWORD flags) {
-    if (handle == nullptr) {
-        return MMSYSERR_INVALPARAM;
-    }
-    std::lock_guard lock(m_Mutex);
-    const MMRESULT result = Open(m_In, id, callback, instance, flags, MIM_OPEN);
-    *handle = result == MMSYSERR_NOERROR ? InHandle() : nullptr;
-    return result;
+    return Open(handle, m_In, id, callback, instance, flags, MIM_OPEN);
 }
 
 MMRESULT LoopbackDevice::InAddBuffer(HMIDIIN handle, MIDIHDR* header, UINT size) {
-    std::lock_guard lock(m_Mutex);
-    if (!IsIn(handle)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    const MMRESULT usable = Usable(header, size);
-    if (usable != MMSYSERR_NOERROR) {
-        return usable;
-    }
-    header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
-    header->dwBytesRecorded = 0;
-    m_Buffers.push_back(header);
-    return MMSYSERR_NOERROR;
+    return On(handle, [&]() -> MMRESULT {
+        const MMRESULT usable = Usable(header, size);
+        if (usable != MMSYSERR_NOERROR) {
+            return usable;
+        }
+        header->dwFlags = (header->dwFlags & ~MHDR_DONE) | MHDR_INQUEUE;
+        header->dwBytesRecorded = 0;
+        m_Buffers.push_back(header);
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT LoopbackDevice::InStart(HMIDIIN handle) {
-    std::lock_guard lock(m_Mutex);
-    if (!IsIn(handle)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (!m_Started) {
-        m_Started = true;
-        m_StartedAt = Clock::now();
-    }
-    return MMSYSERR_NOERROR;
+    return On(handle, [&]() -> MMRESULT {
+        if (!m_Started) {
+            m_Started = true;
+            m_StartedAt = Clock::now();
+        }
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT LoopbackDevice::InStop(HMIDIIN handle) {
-    std::lock_guard lock(m_Mutex);
-    if (!IsIn(handle)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    m_Started = false;
-    if (!m_Buffers.empty() && m_Buffers.front()->dwBytesRecorded > 0) {
-        ReturnFront();
-    }
-    return MMSYSERR_NOERROR;
+    return On(handle, [&]() -> MMRESULT {
+        m_Started = false;
+        if (!m_Buffers.empty() && m_Buffers.front()->dwBytesRecorded > 0) {
+            ReturnFront();
+        }
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT LoopbackDevice::InReset(HMIDIIN handle) {
-    std::lock_guard lock(m_Mutex);
-    if (!IsIn(handle)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    m_Started = false;
-    while (!m_Buffers.empty()) {
-        ReturnFront();
-    }
-    return MMSYSERR_NOERROR;
+    return On(handle, [&]() -> MMRESULT {
+        m_Started = false;
+        while (!m_Buffers.empty()) {
+            ReturnFront();
+        }
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT LoopbackDevice::InClose(HMIDIIN handle) {
-    std::lock_guard lock(m_Mutex);
-    if (!IsIn(handle)) {
-        return MMSYSERR_INVALHANDLE;
-    }
-    if (!m_Buffers.empty()) {
-        return MIDIERR_STILLPLAYING;
-    }
-    m_Started = false;
-    Tell(m_In, InHandle(), MIM_CLOSE, 0, 0);
-    m_In = {};
-    return MMSYSERR_NOERROR;
+    return On(handle, [&]() -> MMRESULT {
+        if (!m_Buffers.empty()) {
+            return MIDIERR_STILLPLAYING;
+        }
+        m_Started = false;
+        Tell(m_In, InHandle(), MIM_CLOSE, 0, 0);
+        m_In = {};
+        return MMSYSERR_NOERROR;
+    });
 }
 
 MMRESULT LoopbackDevice::Usable(const MIDIHDR* header, UINT size) {

@@ -72,8 +72,10 @@ private:
     using Cable = std::deque<Message>;
 
     LoopbackDevice();
-    MMRESULT Open(Client& client, UINT id, DWORD_PTR callback, DWORD_PTR instance, DWORD flags,
-                  UINT message);
+    // Opens `client`'s end, which `handle` then names, and tells it with `message`.
+    template <typename Handle>
+    MMRESULT Open(Handle* handle, Client& client, UINT id, DWORD_PTR callback, DWORD_PTR instance,
+                  DWORD flags, UINT message);
     void Tell(const Client& client, HANDLE handle, UINT message, DWORD_PTR param1,
               DWORD_PTR param2) const;
     static void Send(Cable& cable, std::vector<uint8_t> bytes, MIDIHDR* header = nullptr);
@@ -91,8 +93,15 @@ private:
 
     HMIDIOUT OutHandle() const { return reinterpret_cast<HMIDIOUT>(const_cast<Client*>(&m_Out)); }
     HMIDIIN InHandle() const { return reinterpret_cast<HMIDIIN>(const_cast<Client*>(&m_In)); }
-    bool IsOut(HMIDIOUT handle) const { return m_Out.open && handle == OutHandle(); }
-    bool IsIn(HMIDIIN handle) const { return m_In.open && handle == InHandle(); }
+    bool IsOpen(HMIDIOUT handle) const { return m_Out.open && handle == OutHandle(); }
+    bool IsOpen(HMIDIIN handle) const { return m_In.open && handle == InHandle(); }
+
+    // Runs `step` with the device locked, when `handle` names an open end.
+    template <typename Handle, typename Step>
+    MMRESULT On(Handle handle, Step&& step) {
+        std::lock_guard lock(m_Mutex);
+        return IsOpen(handle) ? step() : MMSYSERR_INVALHANDLE;
+    }
 
     // Recursive: a callback may send again, as the system allows.
     mutable std::recursive_mutex m_Mutex;
