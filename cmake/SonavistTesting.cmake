@@ -1,24 +1,5 @@
-if(CMAKE_CROSSCOMPILING)
-    # Debian ships GoogleTest built only for the machine itself: the cross build compiles its
-    # sources, quietly, as they are not ours to warn about.
-    set(INSTALL_GTEST OFF)
-    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-    foreach(library gtest gtest_main gmock gmock_main)
-        target_compile_options(${library} PRIVATE -w)
-    endforeach()
-else()
-    find_package(GTest REQUIRED)
-endif()
+find_package(GTest REQUIRED)
 include(GoogleTest)
-
-# Windows programs run under Wine, in the build's own Wine prefix; the tests labelled winmm load
-# the loopback winmm.dll beside them, and fail rather than skip when it is not there.
-if(WIN32 AND CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        env WINEPREFIX=${CMAKE_BINARY_DIR}/wine ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
-endif()
-set(SONAVIST_WINMM_PROPERTIES
-    "ENVIRONMENT \"WINEDLLOVERRIDES=winmm=n,b;SONAVIST_WINMM_LOOPBACK=1\"")
 
 # The tests' own JACK server: a user's running server is never touched, and the tests that do not
 # ask for JACK see none.
@@ -30,22 +11,30 @@ string(SUBSTRING ${SONAVIST_TREE_HASH} 0 8 SONAVIST_TREE_HASH)
 set(SONAVIST_JACK_ENV JACK_DEFAULT_SERVER=sonavist-tests-${SONAVIST_TREE_HASH})
 set(SONAVIST_JACK_PROPERTIES
     "FIXTURES_REQUIRED jack_server RESOURCE_LOCK jack_server ENVIRONMENT ${SONAVIST_JACK_ENV}")
+# The tests labelled winmm run under Wine with the loopback winmm.dll beside them loaded in place
+# of Wine's own, and fail rather than skip when it is not.
+set(SONAVIST_WINMM_ENV "WINEDLLOVERRIDES=winmm=n,b;SONAVIST_WINMM_LOOPBACK=1")
 
-# sonavist_add_test(NAME sources... [LABELS l...] [LIBS libs...] [CORE library])
+# sonavist_add_test(NAME sources... [LABELS l...] [LIBS libs...])
 # One GoogleTest executable; each test case becomes a CTest test carrying the labels. Tests
-# labelled jack get the JACK server fixture (tests/CMakeLists.txt). CORE names a part of the
-# core to link in place of all of it.
+# labelled jack get the JACK server fixture (tests/CMakeLists.txt).
 function(sonavist_add_test name)
-    cmake_parse_arguments(ARG "" "CORE" "LABELS;LIBS" ${ARGN})
-    if(NOT ARG_CORE)
-        set(ARG_CORE sonavist_core)
-    endif()
+    cmake_parse_arguments(ARG "" "" "LABELS;LIBS" ${ARGN})
     add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name} PRIVATE ${ARG_CORE} ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE sonavist_core ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     if("threads" IN_LIST ARG_LABELS)
         add_dependencies(threads_tests ${name})
+    endif()
+    if(CMAKE_CROSSCOMPILING)
+        # Under an emulator (Wine) each start is slow: one CTest test a program.
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+        if("winmm" IN_LIST ARG_LABELS)
+            set_tests_properties(${name} PROPERTIES ENVIRONMENT "${SONAVIST_WINMM_ENV}")
+        endif()
+        return()
     endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
@@ -55,9 +44,6 @@ function(sonavist_add_test name)
     set(properties "LABELS \"${ARG_LABELS}\"")
     if("jack" IN_LIST ARG_LABELS)
         string(APPEND properties " ${SONAVIST_JACK_PROPERTIES}")
-    endif()
-    if("winmm" IN_LIST ARG_LABELS)
-        string(APPEND properties " ${SONAVIST_WINMM_PROPERTIES}")
     endif()
     set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
     file(WRITE ${script} "if(${name}_TESTS)\n"

@@ -1,17 +1,12 @@
 #include "library/FolderWalk.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
-#include <memory>
+
+#include "platform/FileStatus.h"
+#include "platform/FolderReader.h"
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
 
 std::string Child(const std::string& folder, std::string_view name) {
     std::string path = folder;
@@ -46,50 +41,39 @@ bool FolderWalk::Walk(const std::string& folder) {
 }
 
 void FolderWalk::Visit(const std::string& folder, std::vector<std::string>& pending) {
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir) {
-        m_Problems.push_back({folder, std::string("Cannot open folder: ") + std::strerror(errno)});
-        return;
-    }
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
+    const bool read = FolderReader::Read(folder, [&](std::string_view name, bool regular) {
         // Most entries are plain files of other kinds: no need to look closer.
-        if (entry->d_type == DT_REG && !IsBankName(name)) {
-            continue;
+        if (!regular || IsBankName(name)) {
+            AddEntry(Child(folder, name), name, pending);
         }
-        AddEntry(Child(folder, name), name, pending);
+    });
+    if (!read) {
+        m_Problems.push_back({folder, std::string("Cannot open folder: ") + std::strerror(errno)});
     }
 }
 
 // An empty name stands for a folder named by the caller, which must be a folder.
 void FolderWalk::AddEntry(const std::string& path, std::string_view name,
                           std::vector<std::string>& pending) {
-    struct stat info {};
-    const bool found = stat(path.c_str(), &info) == 0;
-    if (found && S_ISDIR(info.st_mode)) {
-        if (m_Visited.emplace(info.st_dev, info.st_ino).second) {
+    const FileStatus info = FileStatus::Of(path);
+    const bool found = info.type != FileStatus::Type::Missing;
+    if (info.type == FileStatus::Type::Folder) {
+        if (m_Visited.emplace(info.device, info.file).second) {
             pending.push_back(path);
         }
         return;
     }
     if (name.empty()) {
-        m_Problems.push_back(
-            {path, std::string("Cannot open folder: ") + std::strerror(found ? ENOTDIR : errno)});
+        m_Problems.push_back({path, std::string("Cannot open folder: ") +
+                                        std::strerror(found ? ENOTDIR : info.error)});
         return;
     }
     if (!IsBankName(name)) {
         return;
     }
-    if (!found || !S_ISREG(info.st_mode)) {
+    if (info.type != FileStatus::Type::Regular) {
         m_Banks.push_back({path, 0, 0, "Not a regular file"});
         return;
     }
-    m_Banks.push_back(
-        {path,
-         static_cast<int64_t>(info.st_size),
-         static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-         {}});
+    m_Banks.push_back({path, info.size, info.modifiedNs, {}});
 }

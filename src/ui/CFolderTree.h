@@ -16,7 +16,11 @@
 class CFolderTree : public QTreeWidget {
     Q_OBJECT
 public:
+#ifdef _WIN32
+    static constexpr char kSeparator = '\\';
+#else
     static constexpr char kSeparator = '/';
+#endif
 
     explicit CFolderTree(QWidget* parent = nullptr);
     ~CFolderTree() override;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the system knows of a path, links followed.
+struct FileStatus {
+    enum class Type { Missing, Folder, Regular, Other };
+
+    Type type = Type::Missing;
+    int error = 0;  // errno of a failed look; 0 when the path was found
+    int64_t size = 0;
+    int64_t modifiedNs = 0;  // since 1970-01-01 UTC
+    // Together they name the file whatever path leads to it; both 0 when unknown.
+    uint64_t device = 0;
+    uint64_t file = 0;
+
+    static FileStatus Of(const std::string& path);
+};
