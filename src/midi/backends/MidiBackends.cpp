@@ -2,10 +2,6 @@
 
 #include "midi/CompositeDriver.h"
 #include "midi/virtual/VirtualInstrumentDriver.h"
-#ifndef _WIN32
-#include "midi/jack/JackDriver.h"
-#include "midi/rtmidi/RtMidiDriver.h"
-#endif
 
 std::shared_ptr<VirtualInstrument> MidiBackends::Instrument() {
     static const auto instrument = std::make_shared<VirtualInstrument>();
@@ -23,11 +19,7 @@ std::shared_ptr<MidiDriver> Chain(std::vector<std::shared_ptr<MidiDriver>> backe
 }  // namespace
 
 std::shared_ptr<MidiDriver> MidiBackends::CreateDefault() {
-#ifdef _WIN32
-    return Chain({});
-#else
-    return Chain({std::make_shared<RtMidiDriver>(), std::make_shared<JackDriver>()});
-#endif
+    return Chain(MachineDrivers());
 }
 
 std::shared_ptr<MidiDriver> MidiBackends::CreateVirtualOnly() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "midi/MidiDriver.h"
 #include "midi/virtual/VirtualInstrument.h"
@@ -14,4 +15,8 @@ public:
     static std::shared_ptr<MidiDriver> CreateDefault();
     // The virtual instrument alone: device 0 in and out, whatever the machine has.
     static std::shared_ptr<MidiDriver> CreateVirtualOnly();
+
+private:
+    // The machine's own MIDI backends, in order; one file per platform.
+    static std::vector<std::shared_ptr<MidiDriver>> MachineDrivers();
 };
