@@ -58,8 +58,8 @@ TEST_F(WindowsRegistryTest, FirstRunKeepsTheDialogsStateAndStoresTheDriveRoot) {
     EXPECT_EQ(Settings::Defaults().m_CurrentFolder, "C:\\");
 }
 
-TEST_F(WindowsRegistryTest, SevenValuesKeepTheirBytesInTheUsersVirtualStore) {
-    const Settings saved{"D:\\Banks\\", 2, -1, 40, 300, 17, 1};
+TEST_F(WindowsRegistryTest, NineValuesKeepTheirBytesInTheUsersVirtualStore) {
+    const Settings saved{"D:\\Banks\\", 2, -1, 40, 300, 17, 1, "In A", ""};
     Settings::Save(saved);
     const std::vector<std::pair<const char*, Raw>> expected = {
         {"Path", {REG_SZ, {'D', ':', '\\', 'B', 'a', 'n', 'k', 's', '\\', 0}}},
@@ -69,6 +69,8 @@ TEST_F(WindowsRegistryTest, SevenValuesKeepTheirBytesInTheUsersVirtualStore) {
         {"mididelay", Number(300)},
         {"deviceno", Number(17)},
         {"keepontop", Number(1)},
+        {"midiinname", {REG_SZ, {'I', 'n', ' ', 'A', 0}}},
+        {"midioutname", {REG_SZ, {0}}},
     };
     for (const auto& [name, raw] : expected) {
         EXPECT_EQ(Read(HKEY_CURRENT_USER, kUserKey, name), raw) << name;
