@@ -2,7 +2,8 @@
 # Checks the format of the tree, then builds and runs every test: the plain build and its Debian
 # package, then the address and undefined-behaviour sanitizer build (clang, which also builds the
 # fuzzers, then fuzzes for a minute), then the thread sanitizer build for the threaded tests, then
-# the Windows build under Wine (scripts/test-windows.sh). The builds treat warnings as errors.
+# the Windows build without Qt under Wine (scripts/test-windows.sh). The builds treat warnings
+# as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
