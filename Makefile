@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)/..
 
-.PHONY: deps build test run bench package clean
+.PHONY: deps build test run bench package windows clean
 
 deps:
 	@scripts/install-deps.sh
@@ -24,6 +24,10 @@ bench: build
 
 package: build
 	@cmake --build $(BUILD) --target package
+
+# Sonavist for Windows: build-windows/deploy/ and the installer build-windows/Sonavist-*-win64.exe.
+windows: deps
+	@scripts/build-windows.sh
 
 clean:
 	rm -rf build build-*

@@ -11,6 +11,9 @@ string(SUBSTRING ${SONAVIST_TREE_HASH} 0 8 SONAVIST_TREE_HASH)
 set(SONAVIST_JACK_ENV JACK_DEFAULT_SERVER=sonavist-tests-${SONAVIST_TREE_HASH})
 set(SONAVIST_JACK_PROPERTIES
     "FIXTURES_REQUIRED jack_server RESOURCE_LOCK jack_server ENVIRONMENT ${SONAVIST_JACK_ENV}")
+# The tests labelled winmm run under Wine with the loopback winmm.dll beside them loaded in place
+# of Wine's own, and fail rather than skip when it is not.
+set(SONAVIST_WINMM_ENV "WINEDLLOVERRIDES=winmm=n,b;SONAVIST_WINMM_LOOPBACK=1")
 
 # sonavist_add_test(NAME sources... [LABELS l...] [LIBS libs...])
 # One GoogleTest executable; each test case becomes a CTest test carrying the labels. Tests
@@ -23,6 +26,15 @@ function(sonavist_add_test name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     if("threads" IN_LIST ARG_LABELS)
         add_dependencies(threads_tests ${name})
+    endif()
+    if(CMAKE_CROSSCOMPILING)
+        # Under an emulator (Wine) each start is slow: one CTest test a program.
+        add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+        set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+        if("winmm" IN_LIST ARG_LABELS)
+            set_tests_properties(${name} PROPERTIES ENVIRONMENT "${SONAVIST_WINMM_ENV}")
+        endif()
+        return()
     endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests

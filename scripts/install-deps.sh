@@ -11,7 +11,10 @@ packages=(
   clang libclang-rt-14-dev clang-format
   procps
   python3-mido
-  dpkg-dev file lintian gzip
+  dpkg-dev file lintian gzip tcl
+  g++-mingw-w64-x86-64-posix wine wine64 nsis p7zip-full
+  xvfb xauth imagemagick fonts-dejavu-core
+  ca-certificates xz-utils
 )
 
 missing=()
@@ -24,5 +27,5 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=900 update -qq
+$sudo apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the format of the tree, then builds and runs every test: the plain build and its Debian
 # package, then the address and undefined-behaviour sanitizer build (clang, which also builds the
-# fuzzers, then fuzzes for a minute), then the thread sanitizer build for the threaded tests. The
-# builds treat warnings as errors.
+# fuzzers, then fuzzes for a minute), then the thread sanitizer build for the threaded tests, then
+# the Windows build without Qt under Wine (scripts/test-windows.sh). The builds treat warnings
+# as errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -31,3 +32,4 @@ build_and_test build-asan all "" "${sanitized[@]}" -DCMAKE_CXX_COMPILER=clang++ 
     -DSONAVIST_SANITIZE=address,undefined -DSONAVIST_FUZZ=ON
 FUZZ_BUILD=build-asan scripts/fuzz.sh
 build_and_test build-tsan threads_tests "-L threads" "${sanitized[@]}" -DSONAVIST_SANITIZE=thread -DSONAVIST_UI=OFF
+scripts/test-windows.sh

@@ -14,7 +14,12 @@ constexpr const char* kUsage =
     "Opens the Sonavist window: browse folders for EX5/EX5R/EX7 voice banks (*.s1v), send a\n"
     "voice to the instrument, identify it and audition the voice. Each job appends to\n"
     "Sonavist.log in the current directory; the settings live in\n"
+#ifdef _WIN32
+    "HKEY_CURRENT_USER\\Software\\Classes\\VirtualStore\\MACHINE\\Software\\Sonavist\\Settings.\n"
+    "Other options go to Qt.\n";
+#else
     "$XDG_CONFIG_HOME/Sonavist/HKEY_LOCAL_MACHINE.reg. Other options go to Qt.\n";
+#endif
 
 // Answers --help and --version before any window exists, so they work without a display.
 bool AnswersAlone(int argc, char** argv, int& status) {

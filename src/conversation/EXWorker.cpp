@@ -1,8 +1,5 @@
 #include "conversation/EXWorker.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +10,7 @@
 #include "conversation/MidiFactory.h"
 #include "conversation/TextSink.h"
 #include "midi/MidiParams.h"
+#include "platform/LogFile.h"
 #include "platform/Sleep.h"
 #include "platform/TimeStamp.h"
 #include "voice/DriverInfo.h"
@@ -26,13 +24,12 @@ constexpr const char* kModule = "EXWorker.cpp";
 
 // How a job's log begins.
 struct LogStart {
-    int flags;  // of open(2): the identification starts the log afresh, a send appends
-    const char* mode;
-    int line;  // of the error raised when the log cannot be opened
+    bool append;  // the identification starts the log afresh, a send appends
+    int line;     // of the error raised when the log cannot be opened
     const char* header;
 };
-constexpr LogStart kIdentifyLog = {O_TRUNC, "wb", 146, "Sonavist %s started at %s"};
-constexpr LogStart kSendVoiceLog = {O_APPEND, "ab", 60, "Sonavist %s sent voice patch at %s"};
+constexpr LogStart kIdentifyLog = {false, 146, "Sonavist %s started at %s"};
+constexpr LogStart kSendVoiceLog = {true, 60, "Sonavist %s sent voice patch at %s"};
 
 // Shows a text in the record's status sink, where the identification reports when it has no log.
 // A text the sink fails to show is dropped: nothing escapes a job.
@@ -82,26 +79,11 @@ void Guarded(EXParams& job, bool statusWithoutLog, Step step) {
     }
 }
 
-// Opens without waiting: a named pipe in the log's place that nothing reads would hold the job
-// for good, and fails instead with the system's reason.
-FILE* OpenWithoutWaiting(const char* path, int flags, const char* mode) {
-    const int fd = open(path, flags | O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return nullptr;
-    }
-    FILE* file =
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 ? fdopen(fd, mode) : nullptr;
-    if (!file) {
-        close(fd);
-    }
-    return file;
-}
-
 void OpenLog(EXParams& job, const LogStart& start, char (&buffer)[4]) {
     if (job.m_LogPath.empty()) {
         return;
     }
-    job.m_LogFile = OpenWithoutWaiting(job.m_LogPath.c_str(), start.flags, start.mode);
+    job.m_LogFile = LogFile::Open(job.m_LogPath.c_str(), start.append);
     if (!job.m_LogFile) {
         job.NoteLogError();
         if (job.m_LogOptional) {

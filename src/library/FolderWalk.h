@@ -1,13 +1,14 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <atomic>
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+struct FileStatus;
 
 // A voice file found on disk: a bank or a file of voice dumps, both called banks here. One of
 // those names that is no regular file carries a problem instead.
@@ -45,25 +46,17 @@ public:
 
     // A bank ("*.s1v") or a file of voice dumps ("*.syx", "*.mid"), in any case.
     static bool IsVoiceFileName(std::string_view name);
-    // A folder the walk leaves out when it meets it: path and what stat gave for it, beside the
-    // device of the folder that holds it.
-    static bool IsVirtual(const std::string& path, const struct stat& info, dev_t parent);
 
 private:
     struct Pending {
         std::string path;
-        dev_t device;
-    };
-
-    // The open folder an entry was read from, and its device.
-    struct Parent {
-        int fd;
-        dev_t device;
+        uint64_t device;
     };
 
     void Visit(const Pending& folder, std::vector<Pending>& pending);
-    void AddEntry(const std::string& path, std::string_view name, Parent parent,
-                  std::vector<Pending>& pending);
+    // parent: the device of the folder holding the entry.
+    void AddEntry(const std::string& path, std::string_view name, const FileStatus& info,
+                  uint64_t parent, std::vector<Pending>& pending);
 
     const std::atomic<bool>* m_Cancel;
     std::set<std::pair<uint64_t, uint64_t>> m_Visited;  // device, inode

@@ -1,9 +1,5 @@
 #include "library/IndexFile.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -14,7 +10,9 @@
 #include "library/SqliteError.h"
 #include "library/SqliteStatement.h"
 #include "library/SqliteTransaction.h"
+#include "platform/FileStatus.h"
 #include "platform/HomeFolder.h"
+#include "platform/NoReplaceRename.h"
 
 namespace {
 
@@ -71,9 +69,8 @@ void UseWal(SqliteDatabase& db) {
 }
 
 // The file's identity, so that a file another program already replaced is not set aside.
-ino_t Inode(const std::filesystem::path& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+uint64_t Inode(const std::filesystem::path& path) {
+    return FileStatus::Of(path.string()).file;
 }
 
 }  // namespace
@@ -91,7 +88,7 @@ std::unique_ptr<SqliteDatabase> IndexFile::Open(const std::filesystem::path& pat
                                                 const LockWait& wait) {
     std::filesystem::create_directories(path.parent_path());
     for (int attempt = 1;; ++attempt) {
-        const ino_t inode = Inode(path);
+        const uint64_t inode = Inode(path);
         try {
             auto db = std::make_unique<SqliteDatabase>(path.string(), wait);
             if (Prepare(*db)) {
@@ -174,11 +171,10 @@ std::string IndexFile::SetAside(const std::filesystem::path& path) {
     for (int n = 1;; ++n) {
         const std::string target = path.string() + ".broken-" + std::to_string(n);
         // Never over another set-aside file, even one a second program is making right now.
-        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        if (NoReplaceRename(path.string(), target)) {
             for (const char* companion : {"-wal", "-shm"}) {
                 const std::string from = path.string() + companion;
-                renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, (target + companion).c_str(),
-                          RENAME_NOREPLACE);
+                NoReplaceRename(from, target + companion);
             }
             return target;
         }

@@ -59,8 +59,10 @@ const char* NameMatcher::Search(const char* from, const char* end) const {
         }
     }
 #endif
-    const void* hit = memmem(from, static_cast<size_t>(end - from), m_Text.data(), length);
-    return hit ? static_cast<const char*>(hit) : end;
+    // The standard library's search: memmem is not everywhere.
+    const std::string_view rest(from, static_cast<size_t>(end - from));
+    const size_t hit = rest.find(std::string_view(m_Text.data(), length));
+    return hit == std::string_view::npos ? end : from + hit;
 }
 
 std::string NameMatcher::Latin1(std::string_view utf8) {

@@ -1,26 +1,20 @@
 #include "platform/FolderEntries.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <memory>
+#include "platform/FileStatus.h"
+#include "platform/FolderReader.h"
 
 std::vector<FolderEntries::Entry> FolderEntries::List(const std::string& folder) {
     std::vector<Entry> entries;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-    if (!dir) {
-        return entries;
-    }
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + '/';
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        struct stat status {};
-        if (name.empty() || name.front() == '.' || stat((prefix + name).c_str(), &status) != 0) {
-            continue;
+    FolderReader::Read(folder, [&](const FolderReader::Entry& entry) {
+        const std::string_view name = entry.name;
+        if (name.empty() || name.front() == '.') {
+            return;
         }
-        if (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)) {
-            entries.push_back({name, S_ISDIR(status.st_mode)});
+        const FileStatus status = FileStatus::In(entry.folder, name, prefix + std::string(name));
+        if (status.type == FileStatus::Type::Folder || status.type == FileStatus::Type::Regular) {
+            entries.push_back({std::string(name), status.type == FileStatus::Type::Folder});
         }
-    }
+    });
     return entries;
 }

@@ -20,20 +20,6 @@ std::filesystem::path RegistryKey::Folder() {
     return std::filesystem::path(home) / ".config" / "Sonavist";
 }
 
-std::optional<std::string_view> RegistryKey::RootName(RegistryRoot root) {
-    switch (root) {
-        case RegistryRoot::ClassesRoot:
-            return "HKEY_CLASSES_ROOT";
-        case RegistryRoot::CurrentUser:
-            return "HKEY_CURRENT_USER";
-        case RegistryRoot::LocalMachine:
-            return "HKEY_LOCAL_MACHINE";
-        case RegistryRoot::Users:
-            return "HKEY_USERS";
-    }
-    return std::nullopt;
-}
-
 bool RegistryKey::Locate(RegistryRoot root, std::string_view path) {
     Close();
     auto rootName = RootName(root);
@@ -111,6 +97,10 @@ bool RegistryKey::Set(std::string_view name, const RegistryValue& value) {
         }
         return file.SetValue(m_Key, name, value);
     });
+}
+
+RegistryKey::~RegistryKey() {
+    Close();
 }
 
 void RegistryKey::Close() {

@@ -22,9 +22,20 @@ enum class RegistryRoot : uint32_t {
 // file system allows is granted. The handle holds no file open: it reads the file when it is
 // opened, and each write rereads, changes and replaces the file under a lock, so programs
 // writing at once lose no value and never leave a torn file.
+// On Windows the key is the registry's. A 64-bit program is not redirected to the virtual store,
+// and without administrator rights it may not write HKEY_LOCAL_MACHINE, so the machine-wide root
+// is kept where the virtual store would keep it (below HKEY_CURRENT_USER, in
+// Software\Classes\VirtualStore\MACHINE), and a value the user's key lacks is read from the
+// machine's own key.
 class RegistryKey {
 public:
+    RegistryKey() = default;
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    ~RegistryKey();
+
     // $XDG_CONFIG_HOME/Sonavist when that is an absolute path, else ~/.config/Sonavist.
+    // Linux only: on Windows the keys are the registry's own.
     static std::filesystem::path Folder();
     // "HKEY_LOCAL_MACHINE" and so on; nothing for a value that names no root.
     static std::optional<std::string_view> RootName(RegistryRoot root);
@@ -43,6 +54,14 @@ public:
     void Close();
 
 private:
+#ifdef _WIN32
+    // The key a user writes (for the machine-wide root, its place in the virtual store) and,
+    // for the machine-wide root, the real key read when the user's lacks a value. Each is a
+    // registry handle, or null.
+    void* m_User = nullptr;
+    void* m_Machine = nullptr;
+    std::string m_UserPath;
+#else
     bool Locate(RegistryRoot root, std::string_view path);
     // Runs change on the freshly read file under the root's lock and saves the file when
     // change asks for it; false when the file was not saved.
@@ -52,4 +71,5 @@ private:
     std::filesystem::path m_File;
     std::string m_Key;  // full path, beginning with the root's name
     std::optional<RegistryFile> m_Contents;
+#endif
 };

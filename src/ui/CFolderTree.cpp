@@ -8,8 +8,7 @@
 
 #include "FolderNames.h"
 #include "SonavistArt.h"
-#include "platform/MountedShares.h"
-#include "platform/MountedVolumes.h"
+#include "platform/SystemProviders.h"
 
 namespace {
 
@@ -50,9 +49,7 @@ QByteArray ShareName(const QByteArray& name) {
 }  // namespace
 
 CFolderTree::CFolderTree(QWidget* parent)
-    : QTreeWidget(parent),
-      m_Volumes(std::make_shared<MountedVolumes>()),
-      m_Network(std::make_shared<MountedShares>()) {
+    : QTreeWidget(parent), m_Volumes(SystemVolumes()), m_Network(SystemNetwork()) {
     setHeaderHidden(true);
     setRootIsDecorated(true);
     setUniformRowHeights(true);

@@ -16,7 +16,11 @@
 class CFolderTree : public QTreeWidget {
     Q_OBJECT
 public:
+#ifdef _WIN32
+    static constexpr char kSeparator = '\\';
+#else
     static constexpr char kSeparator = '/';
+#endif
 
     explicit CFolderTree(QWidget* parent = nullptr);
     ~CFolderTree() override;
@@ -31,7 +35,9 @@ public:
     // The volume or mounted network share that holds the selected folder; empty when no folder
     // is selected.
     QByteArray SelectedVolume() const;
-    QTreeWidgetItem* NetworkItem() const { return m_NetworkItem; }
+    QTreeWidgetItem* NetworkItem() const {
+        return m_NetworkItem;
+    }
     // Deletes every item with the network record it carries.
     void FreeItems();
 

@@ -1,165 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "midi/jack/JackClient.h"
-#include "midi/jack/JackDriver.h"
-#include "midi/rtmidi/RtMidiDriver.h"
-#include "midi/virtual/VirtualInstrumentDriver.h"
+#include "contract/ContractBackend.h"
 #include "support/TestInputBuffers.h"
 #include "support/TestVoiceDump.h"
-#include "support/VirtualEx5Process.h"
 
-// What every real backend promises the ports, checked the same way against each backend present:
-// the built-in instrument always, JACK when a server runs, ALSA when the sequencer exists. The far
-// end is the virtual instrument: in process, or sonavist-virtual-ex5 on JACK or ALSA.
+// What every real backend promises the ports, checked the same way against each backend present
+// (ContractBackends lists them for this platform): the built-in instrument always, and the
+// machine's own MIDI where its far end exists.
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-using Clock = std::chrono::steady_clock;
-
-// Polls until `done` holds; the limit only guards against a hang.
-bool WaitFor(const std::function<bool()>& done) {
-    const auto limit = Clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (Clock::now() > limit) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// What the instrument makes of a message other than System Exclusive.
-std::string Described(const Bytes& message) {
-    return VirtualInstrument().Receive(message.data(), message.size()).what;
-}
-
-// The instrument at the other end of one backend.
-class FarEnd {
-public:
-    virtual ~FarEnd() = default;
-    virtual MidiDriver& Driver() = 0;
-    // The devices the program sends on and listens to; -1 when not listed.
-    virtual int32_t OutIndex() = 0;
-    virtual int32_t InIndex() = 0;
-    // The System Exclusive messages it has received, once it has `count` of them.
-    virtual std::vector<Bytes> Received(std::size_t count) = 0;
-    // What it made of each other message it received, in order, once there are `count`.
-    virtual std::vector<std::string> Heard(std::size_t count) = 0;
-    // Goes away for good (where the backend's table row says it can).
-    virtual void Vanish() = 0;
-};
-
-class InProcessEnd : public FarEnd {
-public:
-    MidiDriver& Driver() override { return m_Driver; }
-    int32_t OutIndex() override { return 0; }
-    int32_t InIndex() override { return 0; }
-    std::vector<Bytes> Received(std::size_t count) override {
-        std::vector<Bytes> sysex;
-        WaitFor([&] {
-            sysex.clear();
-            for (const Bytes& message : m_Instrument->ReceivedMessages()) {
-                if (!message.empty() && message.front() == 0xF0) {
-                    sysex.push_back(message);
-                }
-            }
-            return sysex.size() >= count;
-        });
-        return sysex;
-    }
-    std::vector<std::string> Heard(std::size_t count) override {
-        std::vector<std::string> heard;
-        WaitFor([&] {
-            heard.clear();
-            for (const Bytes& message : m_Instrument->ReceivedMessages()) {
-                if (!message.empty() && message.front() != 0xF0) {
-                    heard.push_back(Described(message));
-                }
-            }
-            return heard.size() >= count;
-        });
-        return heard;
-    }
-    void Vanish() override {}
-
-private:
-    std::shared_ptr<VirtualInstrument> m_Instrument = std::make_shared<VirtualInstrument>();
-    VirtualInstrumentDriver m_Driver{m_Instrument};
-};
-
-// sonavist-virtual-ex5 on a MIDI API, and the backend's driver listing it.
-template <typename Backend>
-class ProcessEnd : public FarEnd {
-public:
-    explicit ProcessEnd(const std::string& api) : m_Process({"--api", api}) {
-        if (m_Process.WaitReady()) {
-            m_Driver = std::make_unique<Backend>();
-        }
-    }
-    MidiDriver& Driver() override { return *m_Driver; }
-    int32_t OutIndex() override { return m_Driver ? m_Process.OutputIndex(*m_Driver) : -1; }
-    int32_t InIndex() override { return m_Driver ? m_Process.InputIndex(*m_Driver) : -1; }
-    std::vector<Bytes> Received(std::size_t count) override { return m_Process.WaitSaved(count); }
-    // It prints "NNN what" for every message it takes.
-    std::vector<std::string> Heard(std::size_t count) override {
-        std::vector<std::string> heard;
-        WaitFor([&] {
-            heard.clear();
-            std::istringstream lines(m_Process.Output());
-            for (std::string line; std::getline(lines, line);) {
-                const std::string what = line.substr(std::min(line.size(), std::size_t{4}));
-                if (what.rfind("note ", 0) == 0 || what.rfind("message ", 0) == 0) {
-                    heard.push_back(what);
-                }
-            }
-            return heard.size() >= count;
-        });
-        return heard;
-    }
-    void Vanish() override { m_Process.Stop(SIGKILL); }
-
-private:
-    VirtualEx5Process m_Process;
-    std::unique_ptr<MidiDriver> m_Driver;
-};
-
-struct Backend {
-    const char* name;
-    bool canVanish;
-    // Why it cannot run on this machine; empty when it can.
-    std::function<std::string()> missing;
-    std::function<std::unique_ptr<FarEnd>()> make;
-};
-
-void PrintTo(const Backend& backend, std::ostream* os) {
-    *os << backend.name;
-}
-
-const Backend kVirtual{"Virtual", false, [] { return std::string(); },
-                       [] { return std::make_unique<InProcessEnd>(); }};
-const Backend kJack{
-    "Jack", true, [] { return JackClient::ServerRuns() ? std::string() : "JACK: no server runs"; },
-    [] { return std::make_unique<ProcessEnd<JackDriver>>("jack"); }};
-const Backend kAlsa{"Alsa", true,
-                    [] {
-                        return access(RtMidiDriver::kSequencer, R_OK | W_OK) == 0
-                                   ? std::string()
-                                   : "ALSA: no /dev/snd/seq on this machine (see README)";
-                    },
-                    [] { return std::make_unique<ProcessEnd<RtMidiDriver>>("alsa"); }};
 
 class DriverContract : public testing::TestWithParam<Backend> {
 protected:
@@ -171,8 +24,8 @@ protected:
         m_End = GetParam().make();
         m_Out = m_End->OutIndex();
         m_In = m_End->InIndex();
-        ASSERT_GE(m_Out, 0);
-        ASSERT_GE(m_In, 0);
+        ASSERT_GE(m_Out, 0) << GetParam().name << ": the far end's input is not listed";
+        ASSERT_GE(m_In, 0) << GetParam().name << ": the far end's output is not listed";
         ASSERT_EQ(Driver().OutOpen(static_cast<uint32_t>(m_Out), m_OutHandle), kMidiOk);
     }
 
@@ -208,6 +61,13 @@ protected:
         header.bufferLength = static_cast<uint32_t>(bytes.size());
         ASSERT_EQ(Driver().OutPrepare(m_OutHandle, &header), kMidiOk);
         ASSERT_EQ(Driver().OutLongMsg(m_OutHandle, &header), kMidiOk);
+    }
+
+    // What the far end has received, where the test can see it.
+    void ExpectArrived(const std::vector<Bytes>& sent) {
+        if (m_End->SeesArrivals()) {
+            EXPECT_EQ(m_End->Received(sent.size()), sent);
+        }
     }
 
     // Until the driver gives the header back, as the ports poll for it.
@@ -250,7 +110,7 @@ TEST_P(DriverContract, LongestDumpArrivesWholeAndReleasedOnlyOnceGone) {
     EXPECT_TRUE(first == kMidiStillPlaying || first == kMidiOk) << first;
     ASSERT_TRUE(Released(header));
     EXPECT_EQ(header.flags & (MidiHeader::kDone | MidiHeader::kInQueue), MidiHeader::kDone);
-    EXPECT_EQ(m_End->Received(1), std::vector<Bytes>{dump});
+    ExpectArrived({dump});
 }
 
 TEST_P(DriverContract, FiveDumpsInARowArriveInOrderEvenWhenClosedAtOnce) {
@@ -266,7 +126,7 @@ TEST_P(DriverContract, FiveDumpsInARowArriveInOrderEvenWhenClosedAtOnce) {
     // Closing right after the last send must not cut it short.
     ASSERT_EQ(Driver().OutClose(m_OutHandle), kMidiOk);
     m_OutHandle = 0;
-    EXPECT_EQ(m_End->Received(dumps.size()), dumps);
+    ExpectArrived(dumps);
 }
 
 TEST_P(DriverContract, IdentityRequestIsAnsweredIntoTheQueuedBuffers) {
@@ -338,6 +198,9 @@ TEST_P(DriverContract, LastShortMessagesBeforeCloseArrive) {
         }
         ASSERT_EQ(Driver().OutClose(m_OutHandle), kMidiOk);
         m_OutHandle = 0;
+        if (!m_End->SeesArrivals()) {
+            continue;
+        }
         const std::vector<std::string> heard = m_End->Heard(before + expected.size());
         EXPECT_EQ(std::vector<std::string>(heard.begin() + static_cast<std::ptrdiff_t>(before),
                                            heard.end()),
@@ -345,14 +208,7 @@ TEST_P(DriverContract, LastShortMessagesBeforeCloseArrive) {
     }
 }
 
-const std::vector<Backend> kBackends =
-#if SONAVIST_CONTRACT_JACK
-    {kJack};
-#else
-    {kVirtual, kAlsa};
-#endif
-
-INSTANTIATE_TEST_SUITE_P(Backends, DriverContract, testing::ValuesIn(kBackends),
+INSTANTIATE_TEST_SUITE_P(Backends, DriverContract, testing::ValuesIn(ContractBackends()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

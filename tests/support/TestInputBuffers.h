@@ -17,6 +17,7 @@ public:
         uint32_t message;
         std::vector<uint8_t> bytes;  // of a returned buffer
         uint32_t flags;
+        std::uintptr_t param1;  // the packed message, for kMimData
     };
 
     TestInputBuffers() {
@@ -31,7 +32,7 @@ public:
     static void Callback(MidiHandle, uint32_t message, std::uintptr_t instance,
                          std::uintptr_t param1, std::uintptr_t) {
         auto* self = reinterpret_cast<TestInputBuffers*>(instance);
-        Returned returned{message, {}, 0};
+        Returned returned{message, {}, 0, param1};
         if (message == kMimLongData) {
             const auto* header = reinterpret_cast<const MidiHeader*>(param1);
             returned.bytes.assign(header->data, header->data + header->bytesRecorded);

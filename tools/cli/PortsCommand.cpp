@@ -8,7 +8,7 @@
 #include "midi/MidiInWin.h"
 #include "midi/MidiOutWin.h"
 #include "midi/MidiSystem.h"
-#include "midi/jack/JackClient.h"
+#include "midi/backends/MidiBackends.h"
 #include "voice/EXException.h"
 
 namespace {
@@ -39,10 +39,9 @@ int PortsCommand::Run(const std::vector<std::string>& args) {
         },
         ReportError);
     // A server that did not answer in time lists nothing, which would read as no devices.
-    if (JackClient::Unanswered()) {
-        std::fprintf(stderr,
-                     "%s: warning: the JACK server did not answer; its devices are not listed\n",
-                     Name());
+    if (const char* server = MidiBackends::Unanswered()) {
+        std::fprintf(stderr, "%s: warning: the %s did not answer; its devices are not listed\n",
+                     Name(), server);
     }
     return listed ? 0 : 1;
 }

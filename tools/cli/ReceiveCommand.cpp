@@ -1,7 +1,5 @@
 #include "ReceiveCommand.h"
 
-#include <signal.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "CliArguments.h"
 #include "TerminalText.h"
 #include "midi/MidiSystem.h"
+#include "platform/StopRequest.h"
 #include "voice/EXException.h"
 #include "voice/VoiceDump.h"
 
@@ -18,21 +17,6 @@ constexpr uint32_t kMaxCount = 1000000;
 constexpr uint32_t kMaxTimeoutSeconds = 86400;
 constexpr uint32_t kPollMs = 100;
 constexpr size_t kBytesShown = 8;
-
-volatile sig_atomic_t g_Stop = 0;
-
-void OnSignal(int) {
-    g_Stop = 1;
-}
-
-// Ctrl-C and SIGTERM end the listening as the count or the time-out do.
-void CatchStopSignals() {
-    struct sigaction action = {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
 
 }  // namespace
 
@@ -72,7 +56,8 @@ int ReceiveCommand::Run(const std::vector<std::string>& args) {
                      errno == EEXIST ? "it exists, and is left as it was" : std::strerror(errno));
         return 1;
     }
-    CatchStopSignals();
+    // Ctrl-C and a request to end stop the listening as the count or the time-out do.
+    StopRequest::Catch();
     MessageReceiver receiver(*this);
     const bool listened = EXException::Catch(
         [&] {
@@ -100,7 +85,8 @@ void ReceiveCommand::Listen(MessageReceiver& receiver) {
     const auto timeout = std::chrono::seconds(m_TimeoutSeconds);
     auto quietSince = Clock::now();
     const auto voices = [this] { return m_Voices.VoiceCount() + m_Voices.DumpsLeftOut(); };
-    while (!g_Stop && !m_WriteFailed && (m_Count == 0 || voices() < static_cast<int>(m_Count))) {
+    while (!StopRequest::Made() && !m_WriteFailed &&
+           (m_Count == 0 || voices() < static_cast<int>(m_Count))) {
         if (receiver.Take(kPollMs)) {
             quietSince = Clock::now();
         } else if (m_TimeoutSeconds > 0 && Clock::now() - quietSince >= timeout) {

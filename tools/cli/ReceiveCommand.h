@@ -6,8 +6,8 @@
 #include <string>
 
 #include "JobCommand.h"
-#include "ReceivedFile.h"
 #include "conversation/MessageReceiver.h"
+#include "platform/ReceivedFile.h"
 #include "voice/VoiceDumpFile.h"
 
 // Listens on a MIDI input and keeps every System Exclusive message in a new .syx file as it

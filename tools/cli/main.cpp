@@ -16,6 +16,7 @@
 #include "SendCommand.h"
 #include "midi/MidiSystem.h"
 #include "midi/backends/MidiBackends.h"
+#include "platform/BinaryOutput.h"
 #include "platform/StandardOutput.h"
 #include "platform/VersionResource.h"
 
@@ -91,6 +92,7 @@ int Run(const std::vector<std::string>& args,
 }  // namespace
 
 int main(int argc, char** argv) {
+    BinaryOutput();
     const auto commands = Commands();
     return StandardOutput::Checked(Run(std::vector<std::string>(argv + 1, argv + argc), commands),
                                    "sonavist-cli");

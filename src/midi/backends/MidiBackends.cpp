@@ -1,8 +1,6 @@
 #include "midi/backends/MidiBackends.h"
 
 #include "midi/CompositeDriver.h"
-#include "midi/jack/JackDriver.h"
-#include "midi/rtmidi/RtMidiDriver.h"
 #include "midi/virtual/VirtualInstrumentDriver.h"
 
 std::shared_ptr<VirtualInstrument> MidiBackends::Instrument() {
@@ -21,7 +19,7 @@ std::shared_ptr<MidiDriver> Chain(std::vector<std::shared_ptr<MidiDriver>> backe
 }  // namespace
 
 std::shared_ptr<MidiDriver> MidiBackends::CreateDefault() {
-    return Chain({std::make_shared<RtMidiDriver>(), std::make_shared<JackDriver>()});
+    return Chain(MachineDrivers());
 }
 
 std::shared_ptr<MidiDriver> MidiBackends::CreateVirtualOnly() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "midi/MidiDriver.h"
 #include "midi/virtual/VirtualInstrument.h"
@@ -14,4 +15,11 @@ public:
     static std::shared_ptr<MidiDriver> CreateDefault();
     // The virtual instrument alone: device 0 in and out, whatever the machine has.
     static std::shared_ptr<MidiDriver> CreateVirtualOnly();
+    // The server whose devices the last listing left out because it did not answer in time
+    // ("JACK server"); null when every backend answered.
+    static const char* Unanswered();
+
+private:
+    // The machine's own MIDI backends, in order; one file per platform.
+    static std::vector<std::shared_ptr<MidiDriver>> MachineDrivers();
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "LibraryFolder.h"
+#include "platform/VirtualFolder.h"
 
 namespace {
 
@@ -161,15 +162,15 @@ TEST_F(IndexScanTest, VirtualFileSystemsAreLeftOut) {
     for (const char* folder : {"/proc", "/sys", "/dev", "/run"}) {
         struct stat info {};
         if (stat(folder, &info) == 0) {
-            EXPECT_TRUE(FolderWalk::IsVirtual(folder, info, root.st_dev)) << folder;
+            EXPECT_TRUE(VirtualFolder::Is(folder, info.st_dev, root.st_dev)) << folder;
         }
     }
     struct stat self {};
     ASSERT_EQ(stat("/proc/self", &self), 0);
-    EXPECT_TRUE(FolderWalk::IsVirtual("/proc/self", self, 0)) << "a proc mount anywhere";
+    EXPECT_TRUE(VirtualFolder::Is("/proc/self", self.st_dev, 0)) << "a proc mount anywhere";
     struct stat here {};
     ASSERT_EQ(stat(".", &here), 0);
-    EXPECT_FALSE(FolderWalk::IsVirtual(Absolute("."), here, 0));
+    EXPECT_FALSE(VirtualFolder::Is(Absolute("."), here.st_dev, 0));
 }
 
 TEST_F(IndexScanTest, SymbolicLinkLoopEnds) {

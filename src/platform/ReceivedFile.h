@@ -22,6 +22,6 @@ public:
     void Remove();
 
 private:
-    int m_Fd = -1;
+    intptr_t m_File = -1;  // the system's descriptor or handle; -1 while none is open
     std::string m_Path;
 };

@@ -1,4 +1,4 @@
-#include "ReceivedFile.h"
+#include "platform/ReceivedFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,21 +7,22 @@
 #include <cstdio>
 
 ReceivedFile::~ReceivedFile() {
-    if (m_Fd >= 0) {
-        close(m_Fd);
+    if (m_File >= 0) {
+        close(static_cast<int>(m_File));
     }
 }
 
 bool ReceivedFile::Create(const std::string& path) {
-    m_Fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
+    m_File = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0666);
     m_Path = path;
-    return m_Fd >= 0;
+    return m_File >= 0;
 }
 
 bool ReceivedFile::Append(std::span<const uint8_t> bytes) {
     size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = write(m_Fd, bytes.data() + written, bytes.size() - written);
+        const ssize_t n =
+            write(static_cast<int>(m_File), bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -32,13 +33,13 @@ bool ReceivedFile::Append(std::span<const uint8_t> bytes) {
         written += static_cast<size_t>(n);
     }
     // Kept by the kernel once written; the sync keeps it through a power cut as well.
-    return fdatasync(m_Fd) == 0 || errno == EINVAL;
+    return fdatasync(static_cast<int>(m_File)) == 0 || errno == EINVAL;
 }
 
 void ReceivedFile::Remove() {
-    if (m_Fd >= 0) {
-        close(m_Fd);
-        m_Fd = -1;
+    if (m_File >= 0) {
+        close(static_cast<int>(m_File));
+        m_File = -1;
         std::remove(m_Path.c_str());
     }
 }

@@ -1,0 +1,4 @@
+#include "platform/BinaryOutput.h"
+
+// Linux never translates line ends.
+void BinaryOutput() {}
