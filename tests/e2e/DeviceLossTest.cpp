@@ -43,6 +43,9 @@ struct LossCase {
     // The identification's result afterwards (the one before it is kept when the job fails
     // before asking).
     const char* instrumentText;
+    // A killed client can hold the server's graph until the server notices it is gone, as a
+    // stopped one does: then the job ends as with a stalled graph.
+    bool mayStall = false;
 };
 
 void PrintTo(const LossCase& c, std::ostream* os) {
@@ -140,8 +143,9 @@ TEST_P(DeviceLoss, JobLogsEndsAndSignalsAndTheNextFindsTheInstrumentBack) {
     ASSERT_TRUE(launcher.WaitFor(kJobLimitMs));
     EXPECT_EQ(done.m_Done, 2);
     const std::string log = ReadLog();
-    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
-    EXPECT_STREQ(record.m_InstrumentText, c.instrumentText);
+    const bool stalled = c.mayStall && log.find(kStalledOutput) != std::string::npos;
+    EXPECT_NE(log.find(stalled ? kStalledOutput : c.logged), std::string::npos) << log;
+    EXPECT_STREQ(record.m_InstrumentText, stalled ? "EX5" : c.instrumentText);
     const ProcessResources after = ProcessResources::Now();
     EXPECT_TRUE(after.Within(before)) << after << " after the job, " << before << " before\n"
                                       << ProcessResources::FileNames();
@@ -158,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
     Killed, DeviceLoss,
     testing::Values(LossCase{"IdentifyAwaitingTheReply", false, false,
                              "identity request for device 1", " No reply to ID request\r\n",
-                             "No reply to ID request."},
+                             "No reply to ID request.", true},
                     LossCase{"SendInItsWait", true, false, "elements, checksum ok",
                              "SendSysexVoice confirms: Voice sent\n", "EX5"},
                     LossCase{"IdentifyBeforeOpening", false, false, "",
