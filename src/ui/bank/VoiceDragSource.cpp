@@ -9,9 +9,9 @@
 #include <QMouseEvent>
 
 VoiceDragSource::VoiceDragSource(QAbstractItemView* view, Provider provider)
-    : QObject(view), m_View(view), m_Provider(std::move(provider)) {
+    : QObject(view), m_View(view), m_Viewport(view->viewport()), m_Provider(std::move(provider)) {
     view->installEventFilter(this);
-    view->viewport()->installEventFilter(this);
+    m_Viewport->installEventFilter(this);
 }
 
 void VoiceDragSource::Attach(QAbstractItemView* view, Provider provider) {
@@ -26,7 +26,7 @@ bool VoiceDragSource::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    if (watched != m_View->viewport()) {
+    if (watched != m_Viewport) {
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QWidget;
 class QMimeData;
 
 // Makes the voices of a list draggable and copyable (Ctrl+C) as VoiceMime data: pressing on a row
@@ -27,6 +28,9 @@ private:
     void StartDrag();
 
     QAbstractItemView* m_View;
+    // Kept apart: the view's destruction still sends the viewport events, when the view can no
+    // longer be asked for it.
+    QWidget* m_Viewport;
     Provider m_Provider;
     QPoint m_PressedAt;
     QPersistentModelIndex m_Pressed;
