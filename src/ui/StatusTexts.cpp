@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 
 #include "conversation/EXParams.h"
 #include "voice/VoiceBank.h"
@@ -35,7 +36,8 @@ QString StatusTexts::Sent(const EXParams& record, const QString& voice, const QS
 QString StatusTexts::Exported(const VoiceExport& dumps, const QString& file) {
     const auto& skips = dumps.Skips();
     const auto drums = std::count_if(skips.begin(), skips.end(), [](const VoiceExport::Skip& s) {
-        return s.reason == VoiceBank::kNoDrumsText;
+        // By text: the same refusal may come from any voice source's copy of it.
+        return std::strcmp(s.reason, VoiceBank::kNoDrumsText) == 0;
     });
     const auto others = static_cast<qsizetype>(skips.size()) - drums;
     QStringList skipped;
